@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "services/platform.h"
+
+namespace dockward {
+
+// The local time of day as "hh:mm:ss", rounded to the nearest second.
+std::string CurrentTimeText(Clock& clock);
+// The local date as "mm-dd-yyyy".
+std::string CurrentDateText(Clock& clock);
+
+} // namespace dockward

@@ -1,0 +1,83 @@
+#include "app/run.h"
+
+#include <optional>
+
+#include "app/command_line.h"
+#include "app/error_trap.h"
+#include "datafile/port_record.h"
+#include "editor/command_prompt.h"
+#include "editor/record_screen.h"
+#include "editor/session.h"
+#include "services/console.h"
+#include "services/error.h"
+#include "services/keyboard.h"
+#include "services/line_input.h"
+
+namespace dockward {
+
+namespace {
+
+void RunEditLoop(Session& session) {
+  while (!session.quit) {
+    const PortRecord record = LoadPortRecord(*session.file, *session.console, session.port);
+    ShowRecordScreen(*session.console, record);
+    const std::string key = ReadCommandKey(session);
+    DispatchCommand(session, record, key);
+  }
+}
+
+// The single end of every run.
+int EndRun(DataFile& file, Console& output, std::optional<Console>& screen, int status) {
+  SetCurrentError(0);
+  CloseAllFiles(file);
+  output.Finish();
+  if (screen) {
+    screen->Finish();
+  }
+  return status;
+}
+
+} // namespace
+
+int RunDockward(const Platform& platform, std::span<const char* const> arguments) {
+  std::optional<Console> output_on_terminal;
+  std::optional<Console> output_on_stream;
+  std::optional<Console> screen;
+  if (platform.output_is_console) {
+    output_on_terminal.emplace(*platform.terminal);
+  } else {
+    output_on_stream.emplace(*platform.standard);
+    if (platform.terminal != nullptr) {
+      screen.emplace(*platform.terminal);
+    }
+  }
+  Console& output = output_on_terminal ? *output_on_terminal : *output_on_stream;
+  Console* echo = output_on_terminal ? &output : (screen ? &*screen : nullptr);
+
+  std::optional<Keyboard> keyboard;
+  if (platform.input_is_console) {
+    keyboard.emplace(*platform.terminal);
+  } else {
+    keyboard.emplace(*platform.standard);
+  }
+  LineInput input{&output, echo, &*keyboard};
+  DataFile file;
+  TrapContext trap{&output, &file, &platform};
+
+  int status = 0;
+  try {
+    file = OpenDataFile(*platform.files);
+    const std::int16_t port = PortFromCommandLine(CommandLineText(arguments));
+    Session session{&file, &output, &input, port, false};
+    RunEditLoop(session);
+  } catch (const RunError& error) {
+    SetCurrentError(error.Number());
+    status = ErrorTrap(trap);
+  } catch (const BreakKeyPressed&) {
+    CloseAllFiles(file);
+    WaitForKeyToReturn(trap);
+  }
+  return EndRun(file, output, screen, status);
+}
+
+} // namespace dockward

@@ -1,0 +1,54 @@
+#include "datafile/fields.h"
+#include "datafile/port_class.h"
+#include "datafile/port_record.h"
+
+namespace dockward {
+
+namespace {
+
+bool IsNamedUser(std::int16_t user) { return user >= kFirstNamedUser && user <= kLastNamedUser; }
+
+// 16-bit absolute value: -32768 has no positive counterpart and stays as it is.
+std::int16_t Magnitude(std::int16_t value) {
+  return value < 0 ? static_cast<std::int16_t>(-static_cast<std::uint16_t>(value)) : value;
+}
+
+} // namespace
+
+PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port) {
+  using namespace port_fields;
+  const std::int32_t base = PortRecordBase(port);
+  PortRecord record;
+
+  record.port_name = GetText(file, base, kPortName);
+  static_cast<void>(GetInteger(file, base, kStoredClass));
+
+  int negative_total = 0;
+  for (Product product : kProducts) {
+    const std::int16_t stored = GetInteger(file, base, kPriceChange[IndexOf(product)]);
+    if (stored < 0) {
+      negative_total += 1 << IndexOf(product);
+    }
+    record.price_change[IndexOf(product)] = Magnitude(stored);
+  }
+  record.port_class = DerivePortClass(port, negative_total);
+
+  record.last_ship_name = GetText(file, base, kLastShipName);
+  record.robber = GetInteger(file, base, kLastRobber);
+  // Only a robber whose name the screen shows has his user-name record read, so that a
+  // damaged robber number can't stop the record from being shown and mended.
+  record.robber_name = IsNamedUser(record.robber)
+                           ? GetText(file, UserRecordBase(record.robber), kUserName)
+                           : std::string(kUserNameWidth, ' ');
+
+  for (Product product : kProducts) {
+    record.on_hand[IndexOf(product)] = GetInteger(file, base, kOnHand[IndexOf(product)]);
+  }
+  console.PrintText("", true);
+  for (Product product : kProducts) {
+    record.production[IndexOf(product)] = GetInteger(file, base, kProduction[IndexOf(product)]);
+  }
+  return record;
+}
+
+} // namespace dockward

@@ -1,0 +1,29 @@
+#pragma once
+
+// The class table: a port's class and the signs of its three stored maximum price changes
+// (N negative, P zero or more) tied together, used both ways.
+
+#include <array>
+#include <cstdint>
+
+#include "datafile/layout.h"
+
+namespace dockward {
+
+inline constexpr std::int16_t kNoTradeClass = 0;  // ports 1 to 3
+inline constexpr std::int16_t kStarDockClass = 9; // port 4
+inline constexpr std::int16_t kFirstTradingClass = 1;
+inline constexpr std::int16_t kLastTradingClass = 8;
+
+// Which products are stored negative (N).
+using TradePattern = std::array<bool, 3>;
+
+// The class of the row whose negative-sign total (fuel ore 1, organics 2, equipment 4) is
+// total, 0..7.
+std::int16_t ClassFromPattern(int negative_total);
+// The signs of a class 1..8; the StarDock's class 9 counts as N for every product.
+TradePattern PatternFromClass(std::int16_t port_class);
+// The class a port shows: fixed for ports 1 to 4, else from the signs.
+std::int16_t DerivePortClass(std::int16_t port, int negative_total);
+
+} // namespace dockward

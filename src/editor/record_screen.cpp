@@ -1,0 +1,81 @@
+#include "editor/record_screen.h"
+
+#include <array>
+
+namespace dockward {
+
+namespace {
+
+constexpr int kBracketColour = 9;
+constexpr int kKeyColour = 14;
+constexpr int kLabelColour = 11;
+constexpr int kSeparatorColour = 1;
+constexpr int kValueColour = 14;
+
+constexpr std::int16_t kTextFieldFlag = 1;
+constexpr std::int16_t kNumberFieldFlag = 0;
+
+struct QuantityLine {
+  std::string_view key;
+  std::string_view label;
+};
+
+constexpr std::array<QuantityLine, 3> kOnHandLines = {
+    {{"E", "Ore On Hand"}, {"F", "Org On Hand"}, {"G", "Equ On Hand"}}};
+constexpr std::array<QuantityLine, 3> kProductionLines = {{{"H", "Ore Production/Day"},
+                                                           {"I", "Org Production/Day"},
+                                                           {"J", "Equ Production/Day"}}};
+constexpr std::array<QuantityLine, 3> kPriceChangeItems = {
+    {{"1", "Fuel Ore"}, {"2", "Organics"}, {"3", "Equipment"}}};
+
+void ShowQuantities(Console& console, const std::array<QuantityLine, 3>& lines,
+                    const std::array<std::int16_t, 3>& values) {
+  for (std::size_t product = 0; product < lines.size(); ++product) {
+    ShowFieldLabel(console, lines[product].key, lines[product].label, kNumberFieldFlag);
+    console.PrintInteger(values[product], true);
+  }
+}
+
+} // namespace
+
+void ShowFieldLabel(Console& console, std::string_view key, std::string_view label,
+                    std::int16_t flag) {
+  console.SetForeground(kBracketColour);
+  console.PrintText("[", false);
+  console.SetForeground(kKeyColour);
+  console.PrintText(key, false);
+  console.SetForeground(kBracketColour);
+  console.PrintText("] ", false);
+  console.SetForeground(kLabelColour);
+  console.PrintText(label, false);
+  console.SetForeground(kSeparatorColour);
+  console.PrintText(flag == kTextFieldFlag ? " : " : " :", false);
+  console.SetForeground(kValueColour);
+}
+
+void ShowRecordScreen(Console& console, const PortRecord& record) {
+  ShowFieldLabel(console, "A", "PortName", kTextFieldFlag);
+  console.PrintText(record.port_name, true);
+  ShowFieldLabel(console, "B", "Class", kNumberFieldFlag);
+  console.PrintInteger(record.port_class, true);
+  ShowFieldLabel(console, "C", "Last Ship to Port", kTextFieldFlag);
+  console.PrintText(record.last_ship_name, true);
+  ShowFieldLabel(console, "D", "Last Robbed By", kTextFieldFlag);
+  const bool named = record.robber >= kFirstNamedUser && record.robber <= kLastNamedUser;
+  console.PrintText(named ? std::string_view(record.robber_name) : "Nobody", true);
+  ShowQuantities(console, kOnHandLines, record.on_hand);
+  console.PrintText("", true);
+  ShowQuantities(console, kProductionLines, record.production);
+  console.PrintText("", true);
+  console.PrintText("Maximum Changes in price :", true);
+  for (std::size_t product = 0; product < kPriceChangeItems.size(); ++product) {
+    ShowFieldLabel(console, kPriceChangeItems[product].key, kPriceChangeItems[product].label,
+                   kNumberFieldFlag);
+    console.PrintInteger(record.price_change[product], false);
+    console.PrintText(product + 1 < kPriceChangeItems.size() ? "% " : "%", false);
+  }
+  console.PrintText("", true);
+  console.PrintText("", true);
+}
+
+} // namespace dockward

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "datafile/port_record.h"
+#include "services/console.h"
+
+namespace dockward {
+
+// A field's key and label in the screen's colours; leaves colour 14 in force for the value.
+void ShowFieldLabel(Console& console, std::string_view key, std::string_view label,
+                    std::int16_t flag);
+
+// Lines 2 to 16 of the record screen; the load has printed the empty first line.
+void ShowRecordScreen(Console& console, const PortRecord& record);
+
+} // namespace dockward

@@ -1,0 +1,22 @@
+#pragma once
+
+// What every pass of the editor works with: the open data file, the console, the line
+// input, and the port chosen for the run.
+
+#include <cstdint>
+
+#include "services/console.h"
+#include "services/data_file.h"
+#include "services/line_input.h"
+
+namespace dockward {
+
+struct Session {
+  DataFile* file = nullptr;
+  Console* console = nullptr;
+  LineInput* input = nullptr;
+  std::int16_t port = 0;
+  bool quit = false;
+};
+
+} // namespace dockward

@@ -1,0 +1,13 @@
+#pragma once
+
+// How the platform's errno values map onto the program's error numbers.
+
+namespace dockward {
+
+enum class FileOperation { kOpen, kRead, kWrite };
+
+int ErrorFromErrno(int errno_value, FileOperation operation);
+// Whether an open that failed so may be tried again with less access.
+bool IsAccessRefusal(int errno_value);
+
+} // namespace dockward

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <exception>
+#include <string_view>
+
+namespace dockward {
+
+// The numbered errors of the program. A failure anywhere is one of these, thrown as a
+// RunError and caught by the error trap alone.
+namespace errors {
+inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kOverflow = 6;
+inline constexpr int kTypeMismatch = 13;
+inline constexpr int kDeviceFault = 25;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadRecordNumber = 63;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kDiskNotReady = 71;
+inline constexpr int kDiskMediaError = 72;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+inline constexpr int kInvalidSyntax = 200;
+} // namespace errors
+
+class RunError : public std::exception {
+public:
+  explicit RunError(int number) : number_(number) {}
+  int Number() const { return number_; }
+  const char* what() const noexcept override;
+
+private:
+  int number_;
+};
+
+// Raises number when it lies in 1..255, and error 5 for any other number.
+[[noreturn]] void RaiseError(int number);
+
+// The number of the error being handled; 0 while none is.
+int CurrentError();
+void SetCurrentError(int number);
+
+// The message text of an error number, "Unprintable error" for a number without one.
+std::string_view ErrorMessages(int number);
+
+} // namespace dockward

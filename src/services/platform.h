@@ -1,0 +1,93 @@
+#pragma once
+
+// The seam between the program and the machine: the console's terminal, the standard
+// streams, the file system and the clock. Each has one real implementation (posix_*.cpp)
+// and one for the tests.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dockward {
+
+// The answer of a system call: a count or handle on success, else the errno value.
+struct SysResult {
+  std::int64_t value = 0;
+  int error = 0;
+  bool Failed() const { return error != 0; }
+};
+
+enum class FileAccess { kReadWrite, kWriteOnly, kReadOnly };
+
+class FileSystem {
+public:
+  virtual ~FileSystem() = default;
+  // Opens an existing file of the current directory; never creates one.
+  virtual SysResult Open(const std::string& name, FileAccess access) = 0;
+  // The names in the current directory; empty when it can't be listed.
+  virtual std::vector<std::string> ListCurrentDirectory() = 0;
+  virtual SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) = 0;
+  virtual SysResult WriteAt(int handle, std::span<const std::uint8_t> from,
+                            std::int64_t offset) = 0;
+  virtual void Close(int handle) = 0;
+};
+
+struct LocalTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+class Clock {
+public:
+  virtual ~Clock() = default;
+  // Raises an error when the platform has no local time to give.
+  virtual LocalTime Now() = 0;
+  virtual void Sleep(int milliseconds) = 0;
+};
+
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+// The console: a terminal in raw mode for the whole run.
+class Terminal {
+public:
+  virtual ~Terminal() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  // The next byte that arrives, or nothing after timeout_ms; a negative timeout waits.
+  virtual std::optional<std::uint8_t> ReadByte(int timeout_ms) = 0;
+  virtual void DiscardTypeAhead() = 0;
+  // Zero rows or columns when the terminal does not tell.
+  virtual TerminalSize Size() = 0;
+};
+
+// Standard input and output where they are redirected to a file or pipe.
+class Stream {
+public:
+  virtual ~Stream() = default;
+  // A write that the system refuses is ignored.
+  virtual void Write(std::string_view bytes) = 0;
+  // One byte of standard input, and never more; nothing at the end of the input.
+  virtual std::optional<std::uint8_t> ReadByte() = 0;
+};
+
+struct Platform {
+  // The console's terminal, null when there is none to show the echo on.
+  Terminal* terminal = nullptr;
+  Stream* standard = nullptr;
+  bool input_is_console = false;
+  bool output_is_console = false;
+  FileSystem* files = nullptr;
+  Clock* clock = nullptr;
+};
+
+} // namespace dockward

@@ -1,0 +1,68 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "services/posix_platform.h"
+
+namespace dockward {
+
+namespace {
+
+constexpr std::array<int, 3> kOpenFlags = {O_RDWR, O_WRONLY, O_RDONLY};
+
+} // namespace
+
+SysResult PosixFileSystem::Open(const std::string& name, FileAccess access) {
+  const int flags = kOpenFlags[static_cast<std::size_t>(access)] | O_CLOEXEC | O_NOCTTY;
+  const int fd = ::open(name.c_str(), flags);
+  if (fd < 0) {
+    return {0, errno};
+  }
+  return {fd, 0};
+}
+
+std::vector<std::string> PosixFileSystem::ListCurrentDirectory() {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) {
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+SysResult PosixFileSystem::ReadAt(int handle, std::span<std::uint8_t> into,
+                                  std::int64_t offset) {
+  while (true) {
+    const ssize_t count = ::pread(handle, into.data(), into.size(), offset);
+    if (count >= 0) {
+      return {count, 0};
+    }
+    if (errno != EINTR) {
+      return {0, errno};
+    }
+  }
+}
+
+SysResult PosixFileSystem::WriteAt(int handle, std::span<const std::uint8_t> from,
+                                   std::int64_t offset) {
+  while (true) {
+    const ssize_t count = ::pwrite(handle, from.data(), from.size(), offset);
+    if (count >= 0) {
+      return {count, 0};
+    }
+    if (errno != EINTR) {
+      return {0, errno};
+    }
+  }
+}
+
+void PosixFileSystem::Close(int handle) { ::close(handle); }
+
+} // namespace dockward

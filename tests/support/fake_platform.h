@@ -1,0 +1,121 @@
+#pragma once
+
+// Stand-ins for the terminal, the standard streams and the clock, for tests that run without
+// a terminal.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/platform.h"
+
+namespace dockward::testing {
+
+// A terminal whose keyboard plays back scripted bytes and whose screen records every byte.
+// Bytes given with a pause arrive only after that many milliseconds of waiting.
+class FakeTerminal : public Terminal {
+public:
+  explicit FakeTerminal(TerminalSize size = {25, 80}) : size_(size) {}
+
+  void Type(std::string_view bytes) {
+    for (char c : bytes) {
+      input_.push_back({static_cast<std::uint8_t>(c), 0});
+    }
+  }
+  // The first byte of bytes arrives only after a wait of pause_ms.
+  void TypeAfterPause(std::string_view bytes, int pause_ms) {
+    bool first = true;
+    for (char c : bytes) {
+      input_.push_back({static_cast<std::uint8_t>(c), first ? pause_ms : 0});
+      first = false;
+    }
+  }
+  // The answer the terminal gives to a cursor position request; none when empty.
+  void AnswerCursorRequestsWith(std::string reply) { cursor_reply_ = std::move(reply); }
+
+  const std::string& Written() const { return written_; }
+  int WriteCalls() const { return write_calls_; }
+  void ClearWritten() { written_.clear(); }
+
+  void Write(std::string_view bytes) override {
+    written_.append(bytes);
+    ++write_calls_;
+    if (bytes.find("\x1b[6n") != std::string_view::npos) {
+      Type(cursor_reply_);
+    }
+  }
+  std::optional<std::uint8_t> ReadByte(int timeout_ms) override {
+    if (input_.empty()) {
+      return std::nullopt;
+    }
+    Pending& next = input_.front();
+    if (next.pause_ms > 0) {
+      if (timeout_ms >= 0 && timeout_ms < next.pause_ms) {
+        next.pause_ms -= timeout_ms;
+        return std::nullopt;
+      }
+      next.pause_ms = 0;
+    }
+    std::uint8_t byte = next.byte;
+    input_.pop_front();
+    return byte;
+  }
+  void DiscardTypeAhead() override {
+    while (!input_.empty() && input_.front().pause_ms == 0) {
+      input_.pop_front();
+    }
+  }
+  TerminalSize Size() override { return size_; }
+
+  bool InputLeft() const { return !input_.empty(); }
+
+private:
+  struct Pending {
+    std::uint8_t byte;
+    int pause_ms;
+  };
+  TerminalSize size_;
+  std::deque<Pending> input_;
+  std::string cursor_reply_;
+  std::string written_;
+  int write_calls_ = 0;
+};
+
+// Redirected standard input and output.
+class FakeStream : public Stream {
+public:
+  explicit FakeStream(std::string input = {}) : input_(std::move(input)) {}
+
+  void Write(std::string_view bytes) override { written_.append(bytes); }
+  std::optional<std::uint8_t> ReadByte() override {
+    if (read_ >= input_.size()) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(input_[read_++]);
+  }
+
+  const std::string& Written() const { return written_; }
+  std::string Unread() const { return input_.substr(read_); }
+
+private:
+  std::string input_;
+  std::size_t read_ = 0;
+  std::string written_;
+};
+
+class FakeClock : public Clock {
+public:
+  explicit FakeClock(LocalTime now = {2026, 12, 22, 10, 59, 59, 49}) : now_(now) {}
+  LocalTime Now() override { return now_; }
+  void Sleep(int milliseconds) override { slept_ms_ += milliseconds; }
+  void Set(LocalTime now) { now_ = now; }
+  int SleptMs() const { return slept_ms_; }
+
+private:
+  LocalTime now_;
+  int slept_ms_ = 0;
+};
+
+} // namespace dockward::testing

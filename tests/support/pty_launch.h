@@ -1,0 +1,68 @@
+#pragma once
+
+// Starting a program in a new pseudo-terminal, with its standard input and output optionally
+// elsewhere. PtyScreen builds on this; tests describe the program with PtyProgram.
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dockward::testing {
+
+// Where one of the program's standard streams goes. The pseudo-terminal stays the program's
+// controlling terminal in every case, so it can always open /dev/tty.
+struct Redirection {
+  enum class Kind {
+    kTerminal,   // the pseudo-terminal, as in an interactive shell
+    kFile,       // path, opened by the program's side: stdin read-only, stdout created anew
+    kDescriptor, // fd, an open descriptor of the test (above 2), duplicated onto the stream
+    kPipe,       // a pipe held by PtyScreen: see WriteStdin, CloseStdin, CapturedStdout
+  };
+
+  static Redirection Terminal() { return {Kind::kTerminal, {}, -1}; }
+  static Redirection File(std::string path) { return {Kind::kFile, std::move(path), -1}; }
+  static Redirection Descriptor(int fd) { return {Kind::kDescriptor, {}, fd}; }
+  static Redirection Pipe() { return {Kind::kPipe, {}, -1}; }
+
+  Kind kind = Kind::kTerminal;
+  std::string path;
+  int fd = -1;
+};
+
+struct PtyProgram {
+  // argv[0] is looked up in PATH when it has no slash.
+  std::vector<std::string> argv;
+  // Where the program starts; the test's own directory when empty.
+  std::string working_directory;
+  // Set on top of the test's environment, after TERM=xterm-256color, so TERM can be overridden
+  // too. COLUMNS and LINES are never passed on: the terminal's size is what it says.
+  std::vector<std::pair<std::string, std::string>> environment;
+  Redirection stdin_from = Redirection::Terminal();
+  Redirection stdout_to = Redirection::Terminal();
+};
+
+// What the test holds of a started program. Descriptors are -1 where there is none.
+struct LaunchedProgram {
+  pid_t pid = -1;
+  int master_fd = -1;       // non-blocking
+  std::string slave_path;   // the terminal's name, such as /dev/pts/7
+  int stdin_pipe_fd = -1;   // write end, non-blocking, for Redirection::kPipe
+  int stdout_pipe_fd = -1;  // read end, non-blocking, for Redirection::kPipe
+  std::string initial_stty; // stty -a of the terminal just before the program was started
+};
+
+inline constexpr int kTerminalRows = 25;
+inline constexpr int kTerminalColumns = 80;
+
+// Forks the program in a new 80 x 25 pseudo-terminal in its own session. The program is held
+// back until the terminal's modes have been recorded. Throws std::runtime_error when the
+// terminal or process can't be made; a program that can't be started writes why on the
+// terminal and exits with 127.
+LaunchedProgram LaunchInPty(const PtyProgram& program);
+
+// The output of `stty -a` run with standard input on the terminal at slave_path.
+std::string ReadSttySettings(const std::string& slave_path);
+
+} // namespace dockward::testing

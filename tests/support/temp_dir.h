@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace dockward::testing {
+
+// A fresh directory under /tmp for one test, removed with everything in it when the test ends.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // The path of name inside the directory; nothing is created.
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+} // namespace dockward::testing
