@@ -1,10 +1,10 @@
 #include "services/key_decoder.h"
 
+#include "services/cp437.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
-
-#include "services/cp437.h"
 
 namespace dockward {
 
@@ -18,39 +18,39 @@ struct ControlByte {
 };
 
 constexpr std::array<ControlByte, 33> kControlBytes{{
-    {0, KeyName::kNoEffect},       // Ctrl-@, Ctrl-Space
-    {1, KeyName::kCharacter},      // Ctrl-A
-    {2, KeyName::kWordLeft},       // Ctrl-B
-    {3, KeyName::kBreak},          // Ctrl-C
-    {4, KeyName::kCharacter},      // Ctrl-D
-    {5, KeyName::kEraseToEnd},     // Ctrl-E
-    {6, KeyName::kWordRight},      // Ctrl-F
-    {7, KeyName::kBell},           // Ctrl-G
-    {8, KeyName::kBackspace},      // Ctrl-H
-    {9, KeyName::kTab},            // Ctrl-I
-    {10, KeyName::kLineFeed},      // Ctrl-J
-    {11, KeyName::kHome},          // Ctrl-K
-    {12, KeyName::kBell},          // Ctrl-L
-    {13, KeyName::kEnter},         // Ctrl-M
-    {14, KeyName::kEnd},           // Ctrl-N
-    {15, KeyName::kCharacter},     // Ctrl-O
-    {16, KeyName::kCharacter},     // Ctrl-P
-    {17, KeyName::kCharacter},     // Ctrl-Q
-    {18, KeyName::kToggleInsert},  // Ctrl-R
-    {19, KeyName::kCharacter},     // Ctrl-S
-    {20, KeyName::kNoEffect},      // Ctrl-T
-    {21, KeyName::kEraseLine},     // Ctrl-U
-    {22, KeyName::kCharacter},     // Ctrl-V
-    {23, KeyName::kCharacter},     // Ctrl-W
-    {24, KeyName::kCharacter},     // Ctrl-X
-    {25, KeyName::kCharacter},     // Ctrl-Y
-    {26, KeyName::kCharacter},     // Ctrl-Z
-    {27, KeyName::kEraseLine},     // Esc
-    {28, KeyName::kBreak},         // Ctrl-\, the break key of a terminal
-    {29, KeyName::kNoEffect},      // Ctrl-]
-    {30, KeyName::kNoEffect},      // Ctrl-^
-    {31, KeyName::kNoEffect},      // Ctrl-_
-    {127, KeyName::kBackspace},    // the Backspace key of most terminals
+    {0, KeyName::kNoEffect},      // Ctrl-@, Ctrl-Space
+    {1, KeyName::kCharacter},     // Ctrl-A
+    {2, KeyName::kWordLeft},      // Ctrl-B
+    {3, KeyName::kBreak},         // Ctrl-C
+    {4, KeyName::kCharacter},     // Ctrl-D
+    {5, KeyName::kEraseToEnd},    // Ctrl-E
+    {6, KeyName::kWordRight},     // Ctrl-F
+    {7, KeyName::kBell},          // Ctrl-G
+    {8, KeyName::kBackspace},     // Ctrl-H
+    {9, KeyName::kTab},           // Ctrl-I
+    {10, KeyName::kLineFeed},     // Ctrl-J
+    {11, KeyName::kHome},         // Ctrl-K
+    {12, KeyName::kBell},         // Ctrl-L
+    {13, KeyName::kEnter},        // Ctrl-M
+    {14, KeyName::kEnd},          // Ctrl-N
+    {15, KeyName::kCharacter},    // Ctrl-O
+    {16, KeyName::kCharacter},    // Ctrl-P
+    {17, KeyName::kCharacter},    // Ctrl-Q
+    {18, KeyName::kToggleInsert}, // Ctrl-R
+    {19, KeyName::kCharacter},    // Ctrl-S
+    {20, KeyName::kNoEffect},     // Ctrl-T
+    {21, KeyName::kEraseLine},    // Ctrl-U
+    {22, KeyName::kCharacter},    // Ctrl-V
+    {23, KeyName::kCharacter},    // Ctrl-W
+    {24, KeyName::kCharacter},    // Ctrl-X
+    {25, KeyName::kCharacter},    // Ctrl-Y
+    {26, KeyName::kCharacter},    // Ctrl-Z
+    {27, KeyName::kEraseLine},    // Esc
+    {28, KeyName::kBreak},        // Ctrl-\, the break key of a terminal
+    {29, KeyName::kNoEffect},     // Ctrl-]
+    {30, KeyName::kNoEffect},     // Ctrl-^
+    {31, KeyName::kNoEffect},     // Ctrl-_
+    {127, KeyName::kBackspace},   // the Backspace key of most terminals
 }};
 
 struct KeySequence {
@@ -141,17 +141,33 @@ constexpr std::array<Utf8Lead, 8> kUtf8Leads{{
 constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kFirstPrintable = 32;
 constexpr std::uint8_t kLastPrintable = 126;
+constexpr std::uint8_t kLastAscii = 127;
 
 // ---- Decoding ------------------------------------------------------------------------------
 
-DecodedKey Decoded(KeyName name, std::size_t length) { return {Key{name, 0}, length}; }
+DecodedKey Decoded(KeyName name, std::size_t length) {
+  return {Key{name, 0}, length};
+}
 
-bool IsPrintable(std::uint8_t byte) { return byte >= kFirstPrintable && byte <= kLastPrintable; }
+bool IsPrintable(std::uint8_t byte) {
+  return byte >= kFirstPrintable && byte <= kLastPrintable;
+}
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view prefix) {
   return bytes.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), bytes.begin(),
                     [](char p, std::uint8_t b) { return static_cast<std::uint8_t>(p) == b; });
+}
+
+// The byte classes of the control sequence grammar.
+bool IsParameterByte(std::uint8_t byte) {
+  return byte >= 0x30 && byte <= 0x3F;
+}
+bool IsIntermediateByte(std::uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x2F;
+}
+bool IsFinalByte(std::uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
 }
 
 bool IsStartOf(std::span<const std::uint8_t> bytes, std::string_view sequence) {
@@ -165,13 +181,13 @@ std::optional<DecodedKey> SwallowUnknownSequence(std::span<const std::uint8_t> b
                                                  bool more_may_follow) {
   constexpr std::size_t kIntroducerLength = 2;
   std::size_t end = kIntroducerLength;
-  while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3F) {
+  while (end < bytes.size() && IsParameterByte(bytes[end])) {
     ++end;
   }
-  while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2F) {
+  while (end < bytes.size() && IsIntermediateByte(bytes[end])) {
     ++end;
   }
-  if (end < bytes.size() && bytes[end] >= 0x40 && bytes[end] <= 0x7E) {
+  if (end < bytes.size() && IsFinalByte(bytes[end])) {
     return Decoded(KeyName::kNoEffect, end + 1);
   }
   if (end == bytes.size() && more_may_follow) {
@@ -203,8 +219,7 @@ std::optional<DecodedKey> DecodeSequence(std::span<const std::uint8_t> bytes,
 // key, and Esc [ and Esc O begin the sequences of the special keys.
 std::optional<DecodedKey> DecodeEscape(std::span<const std::uint8_t> bytes, bool more_may_follow) {
   if (bytes.size() == 1) {
-    return more_may_follow ? std::nullopt
-                           : std::optional(Decoded(KeyName::kEraseLine, 1));
+    return more_may_follow ? std::nullopt : std::optional(Decoded(KeyName::kEraseLine, 1));
   }
   const std::uint8_t second = bytes[1];
   if (second == '[' || second == 'O') {
@@ -221,7 +236,7 @@ std::optional<DecodedKey> DecodeEscape(std::span<const std::uint8_t> bytes, bool
 // byte after them is still decoded.
 std::optional<DecodedKey> DecodeUtf8(std::span<const std::uint8_t> bytes, bool more_may_follow) {
   const std::uint8_t lead = bytes[0];
-  const auto* form = std::ranges::find_if(
+  const auto form = std::ranges::find_if(
       kUtf8Leads, [&](const Utf8Lead& entry) { return lead >= entry.first && lead <= entry.last; });
   if (form == kUtf8Leads.end()) {
     return Decoded(KeyName::kBell, 1);
@@ -249,7 +264,7 @@ std::optional<DecodedKey> DecodeUtf8(std::span<const std::uint8_t> bytes, bool m
 } // namespace
 
 Key KeyOfByte(std::uint8_t byte) {
-  const auto* control = std::ranges::find(kControlBytes, byte, &ControlByte::byte);
+  const auto control = std::ranges::find(kControlBytes, byte, &ControlByte::byte);
   if (control == kControlBytes.end() || control->name == KeyName::kCharacter) {
     return Key{KeyName::kCharacter, byte};
   }
@@ -261,7 +276,7 @@ std::optional<DecodedKey> DecodeKey(std::span<const std::uint8_t> bytes, bool mo
   if (first == kEscape) {
     return DecodeEscape(bytes, more_may_follow);
   }
-  if (first > 0x7F) {
+  if (first > kLastAscii) {
     return DecodeUtf8(bytes, more_may_follow);
   }
   return DecodedKey{KeyOfByte(first), 1};

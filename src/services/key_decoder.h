@@ -3,12 +3,12 @@
 // Turns the bytes that a terminal sends into the line editor's keys: control bytes, the
 // escape sequences of the cursor, editing and function keys, and UTF-8 characters.
 
+#include "services/keys.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-
-#include "services/keys.h"
 
 namespace dockward {
 

@@ -1,9 +1,10 @@
 #include "services/keyboard.h"
 
-#include <optional>
-
 #include "services/error.h"
 #include "services/key_decoder.h"
+
+#include <cstddef>
+#include <optional>
 
 namespace dockward {
 
@@ -19,7 +20,9 @@ Keyboard::Keyboard(Terminal& terminal) : terminal_(&terminal) {}
 
 Keyboard::Keyboard(Stream& stream) : stream_(&stream) {}
 
-Key Keyboard::NextKey() { return terminal_ != nullptr ? NextTerminalKey() : NextStreamKey(); }
+Key Keyboard::NextKey() {
+  return terminal_ != nullptr ? NextTerminalKey() : NextStreamKey();
+}
 
 void Keyboard::DiscardTypeAhead() {
   // Redirected input is left alone: what a line did not use belongs to whoever reads next.

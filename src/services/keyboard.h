@@ -3,11 +3,11 @@
 // Where the line editor's keys come from: a terminal, whose byte sequences (escape
 // sequences, UTF-8) are decoded into keys, or redirected standard input, one byte a key.
 
-#include <cstdint>
-#include <vector>
-
 #include "services/keys.h"
 #include "services/platform.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace dockward {
 

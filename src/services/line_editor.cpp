@@ -13,8 +13,8 @@ constexpr char kBlank = ' ';
 // Moving away from the place of insertion, erasing, or ending the line ends insert mode;
 // typing and deleting keep it.
 constexpr std::array kInsertEndingKeys{
-    KeyName::kEnter,    KeyName::kLineFeed, KeyName::kLeft,      KeyName::kRight,
-    KeyName::kWordLeft, KeyName::kWordRight, KeyName::kHome,     KeyName::kEnd,
+    KeyName::kEnter,     KeyName::kLineFeed,   KeyName::kLeft, KeyName::kRight,
+    KeyName::kWordLeft,  KeyName::kWordRight,  KeyName::kHome, KeyName::kEnd,
     KeyName::kEraseLine, KeyName::kEraseToEnd,
 };
 
@@ -31,8 +31,7 @@ bool IsWordStart(const std::string& line, std::size_t index) {
 // The whole key is refused when the line would grow past its limit.
 EditOutcome TypeBytes(LineState& state, std::size_t count, char byte) {
   const std::size_t length = state.line.size();
-  const std::size_t grown =
-      state.insert ? length + count : std::max(length, state.cursor + count);
+  const std::size_t grown = state.insert ? length + count : std::max(length, state.cursor + count);
   if (grown > kMaxLineLength) {
     return EditOutcome::kBell;
   }
@@ -137,8 +136,8 @@ EditOutcome Edit(LineState& state, Key key) {
 EditResult ApplyKey(LineState& state, Key key) {
   const std::string before = state.line;
   const EditOutcome outcome = Edit(state, key);
-  if (outcome != EditOutcome::kBell && std::ranges::find(kInsertEndingKeys, key.name) !=
-                                           kInsertEndingKeys.end()) {
+  if (outcome != EditOutcome::kBell &&
+      std::ranges::find(kInsertEndingKeys, key.name) != kInsertEndingKeys.end()) {
     state.insert = false;
   }
   const auto unchanged = std::ranges::mismatch(before, state.line);

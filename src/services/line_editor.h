@@ -3,10 +3,10 @@
 // The rules of the line editor apart from any screen: what each key does to the line being
 // typed, its cursor and insert mode.
 
+#include "services/keys.h"
+
 #include <cstddef>
 #include <string>
-
-#include "services/keys.h"
 
 namespace dockward {
 

@@ -1,10 +1,10 @@
 #include "services/line_input.h"
 
+#include "services/line_editor.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
-
-#include "services/line_editor.h"
 
 namespace dockward {
 

@@ -105,7 +105,9 @@ Bytes DataFileBuilder::Build() const {
   return bytes;
 }
 
-void DataFileBuilder::WriteTo(const std::string& path) const { WriteFileBytes(path, Build()); }
+void DataFileBuilder::WriteTo(const std::string& path) const {
+  WriteFileBytes(path, Build());
+}
 
 std::vector<std::size_t> PortFieldPositions(int port,
                                             std::initializer_list<layout::Stretch> fields) {

@@ -5,16 +5,19 @@
 //
 //   DataFileBuilder file;
 //   PortFields port;
-//   port.name = {"Alpha Base"};
+//   port.name = "Alpha Base";
 //   port.on_hand = {100, 200, 300};
 //   port.price_change = {-10, 25, 5};
 //   port.robber = 7;
-//   file.SetPort(5, port).SetUser(7, {{"Blackbeard"}});
+//   file.SetPort(5, port).SetUser(7, {"Blackbeard"});
 //   file.WriteTo(dir.File("cxdata.dat"));
 //
 // Every byte that no port or user sets, the unused stretches of the records included, holds
 // FillerByte(position): never 0 and different from its neighbours, so a test can prove that
 // an edit left them alone and a shifted write shows.
+
+#include "support/data_file_layout.h"
+#include "support/file_bytes.h"
 
 #include <array>
 #include <cstddef>
@@ -23,16 +26,20 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include "support/data_file_layout.h"
-#include "support/file_bytes.h"
 
 namespace dockward::testing {
 
 // A text field as the file stores it: a length byte, then the characters, then padding to
 // the field's width.
 struct StoredText {
+  StoredText() = default;
+  // So that a plain text can be given where a field is expected: port.name = "Alpha".
+  StoredText(const char* chars) : text(chars) {}
+  StoredText(std::string chars, std::optional<std::uint8_t> length = std::nullopt, char pad = ' ')
+      : text(std::move(chars)), length_byte(length), padding(pad) {}
+
   // The characters at the start of the field; at most the field's width (20 or 40). To store
   // arbitrary bytes across the whole field, give all of them here.
   std::string text;
@@ -59,6 +66,10 @@ struct PortFields {
 
 // One user-name record.
 struct UserName {
+  UserName() = default;
+  UserName(StoredText user_name, std::optional<std::uint8_t> fill = std::nullopt)
+      : name(std::move(user_name)), unused_fill(fill) {}
+
   StoredText name;
   // The byte of the 85 unused bytes of this record; FillerByte when absent.
   std::optional<std::uint8_t> unused_fill;
@@ -89,6 +100,7 @@ private:
 
 // The 1-based positions of the given fields of port's record, ascending, to compare with
 // DiffRanges: PortFieldPositions(5, {layout::kStoredClass, layout::kPriceChange[0]}).
-std::vector<std::size_t> PortFieldPositions(int port, std::initializer_list<layout::Stretch> fields);
+std::vector<std::size_t> PortFieldPositions(int port,
+                                            std::initializer_list<layout::Stretch> fields);
 
 } // namespace dockward::testing

@@ -14,12 +14,13 @@ namespace dockward::testing::layout {
 // Both kinds of record lie on one grid of 126-byte records, numbered from 0.
 inline constexpr std::size_t kRecordSize = 126;
 inline constexpr int kPortCount = 400;
-inline constexpr int kFirstPortRecord = 1152;
 // The whole file as far as the program can reach: through the last byte of port 400.
 inline constexpr std::size_t kFullFileSize = 195552;
 
 // First byte of record k of the grid.
-constexpr std::size_t RecordPosition(std::size_t record) { return record * kRecordSize + 1; }
+constexpr std::size_t RecordPosition(std::size_t record) {
+  return record * kRecordSize + 1;
+}
 
 // First byte of port p's record (p from 1 to 400): record 1151 + p of the grid.
 constexpr std::size_t PortBase(int port) {
@@ -27,7 +28,9 @@ constexpr std::size_t PortBase(int port) {
 }
 
 // First byte (the length byte) of user u's name record: record u of the grid.
-constexpr std::size_t UserBase(int user) { return RecordPosition(static_cast<std::size_t>(user)); }
+constexpr std::size_t UserBase(int user) {
+  return RecordPosition(static_cast<std::size_t>(user));
+}
 
 // A stretch of a record: its offset from the record's first byte and its width in bytes.
 struct Stretch {
@@ -47,7 +50,8 @@ inline constexpr std::array<Stretch, 3> kProduction{{{94, 2}, {96, 2}, {98, 2}}}
 inline constexpr std::array<Stretch, 3> kPriceChange{{{100, 2}, {102, 2}, {104, 2}}};
 inline constexpr Stretch kRobber{117, 2};
 // The bytes of a port record that the program never touches.
-inline constexpr std::array<Stretch, 5> kPortUnused{{{21, 21}, {63, 21}, {86, 2}, {106, 11}, {119, 7}}};
+inline constexpr std::array<Stretch, 5> kPortUnused{
+    {{21, 21}, {63, 21}, {86, 2}, {106, 11}, {119, 7}}};
 
 // Fields of a user-name record, offsets from UserBase.
 inline constexpr Stretch kUserNameLength{0, 1};

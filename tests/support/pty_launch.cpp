@@ -1,19 +1,18 @@
 #include "support/pty_launch.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <stdexcept>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -255,8 +254,8 @@ LaunchedProgram LaunchInPty(const PtyProgram& program) {
   } catch (...) {
     kill(launched.pid, SIGKILL);
     waitpid(launched.pid, nullptr, 0);
-    for (int* fd : {&go.write_fd, &launched.master_fd, &launched.stdin_pipe_fd,
-                    &launched.stdout_pipe_fd}) {
+    for (int* fd :
+         {&go.write_fd, &launched.master_fd, &launched.stdin_pipe_fd, &launched.stdout_pipe_fd}) {
       CloseIfOpen(*fd);
     }
     throw;

@@ -3,9 +3,8 @@
 // Starting a program in a new pseudo-terminal, with its standard input and output optionally
 // elsewhere. PtyScreen builds on this; tests describe the program with PtyProgram.
 
-#include <sys/types.h>
-
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -32,6 +31,9 @@ struct Redirection {
 };
 
 struct PtyProgram {
+  PtyProgram() = default;
+  explicit PtyProgram(std::vector<std::string> program_argv) : argv(std::move(program_argv)) {}
+
   // argv[0] is looked up in PATH when it has no slash.
   std::vector<std::string> argv;
   // Where the program starts; the test's own directory when empty.

@@ -1,9 +1,8 @@
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <stdexcept>
+#include <stdlib.h>
 #include <system_error>
 
 namespace dockward::testing {

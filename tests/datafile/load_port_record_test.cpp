@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datafile/layout.h"
+#include "datafile/port_class.h"
+#include "datafile/port_record.h"
+#include "services/console.h"
+#include "services/data_file.h"
+#include "services/posix_platform.h"
+#include "support/data_file_builder.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+#include "support/working_directory.h"
+
+namespace dockward {
+namespace {
+
+namespace layout = testing::layout;
+
+// One read the load made: its 1-based position and width, and how much the console had
+// printed by then.
+struct Read {
+  std::size_t position;
+  std::size_t width;
+  std::size_t printed;
+  bool operator==(const Read&) const = default;
+};
+
+void PrintTo(const Read& read, std::ostream* os) {
+  *os << "{" << read.position << ", " << read.width << ", printed " << read.printed << "}";
+}
+
+// The real file system, with every read logged.
+class RecordingFileSystem final : public FileSystem {
+public:
+  RecordingFileSystem(Console& console, testing::FakeStream& output)
+      : console_(console), output_(output) {}
+
+  SysResult Open(const std::string& name, FileAccess access) override {
+    return real_.Open(name, access);
+  }
+  std::vector<std::string> ListCurrentDirectory() override {
+    return real_.ListCurrentDirectory();
+  }
+  SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
+    console_.Flush();
+    reads_.push_back({static_cast<std::size_t>(offset) + 1, into.size(), output_.Written().size()});
+    return real_.ReadAt(handle, into, offset);
+  }
+  SysResult WriteAt(int handle, std::span<const std::uint8_t> from,
+                    std::int64_t offset) override {
+    return real_.WriteAt(handle, from, offset);
+  }
+  void Close(int handle) override { real_.Close(handle); }
+
+  const std::vector<Read>& Reads() const { return reads_; }
+
+private:
+  PosixFileSystem real_;
+  Console& console_;
+  testing::FakeStream& output_;
+  std::vector<Read> reads_;
+};
+
+// A data file on disk, opened as the program opens it, and loads of one of its ports.
+class LoadTest : public ::testing::Test {
+protected:
+  void Write(const testing::DataFileBuilder& builder) {
+    builder.WriteTo(dir_.File("cxdata.dat"));
+    file_ = OpenDataFile(files_);
+  }
+  PortRecord Load(std::int16_t port) { return LoadPortRecord(file_, console_, port); }
+  // The port alone in an otherwise filled file, with the users 1, 7 and 150 named.
+  PortRecord LoadPort(std::int16_t port, const testing::PortFields& fields) {
+    testing::DataFileBuilder builder;
+    builder.SetPort(port, fields)
+        .SetUser(1, {{"First User"}})
+        .SetUser(7, {{"Seventh User"}})
+        .SetUser(150, {{"Last Named User"}});
+    Write(builder);
+    return Load(port);
+  }
+  void TearDown() override { CloseAllFiles(file_); }
+
+  testing::TempDir dir_;
+  testing::WorkingDirectory cwd_{dir_.Path()};
+  testing::FakeStream output_;
+  Console console_{output_};
+  RecordingFileSystem files_{console_, output_};
+  DataFile file_;
+};
+
+std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+
+TEST(PortRecordBaseTest, LiesOnTheRecordGridBehindTheUserRecords) {
+  EXPECT_EQ(PortRecordBase(1), 145153);
+  EXPECT_EQ(PortRecordBase(2), 145279);
+  EXPECT_EQ(PortRecordBase(400), 195427);
+  EXPECT_EQ(PortRecordBase(400) + 125, 195552);
+}
+
+TEST_F(LoadTest, CutsTextFieldsToTheirLengthByteAndFillsWithBlanks) {
+  struct Case {
+    const char* name;
+    testing::StoredText stored;
+    std::string held;
+  };
+  const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+  const std::vector<Case> cases = {
+      {"NUL padding", {"Abc", std::nullopt, '\0'}, "Abc" + Blanks(17)},
+      {"blank padding", {"Abc", std::nullopt, ' '}, "Abc" + Blanks(17)},
+      {"other padding", {"Abc", std::nullopt, 'x'}, "Abc" + Blanks(17)},
+      {"length 0", {"Abc", 0, 'x'}, Blanks(20)},
+      {"length 20", {twenty}, twenty},
+      {"length above the width", {twenty, 25}, twenty},
+      {"length 255", {twenty, 255}, twenty},
+      {"NUL inside the length", {"Ab", 4, '\0'}, std::string("Ab\0\0", 4) + Blanks(16)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::PortFields fields;
+    fields.name = c.stored;
+    fields.last_ship = c.stored;
+    const PortRecord record = LoadPort(9, fields);
+    EXPECT_EQ(record.port_name, c.held);
+    EXPECT_EQ(record.last_ship_name, c.held);
+    CloseAllFiles(file_);
+  }
+}
+
+TEST_F(LoadTest, CutsTheRobbersNameToItsLengthWithinForty) {
+  struct Case {
+    testing::StoredText stored;
+    std::string held;
+  };
+  const std::string forty(40, 'W');
+  const std::vector<Case> cases = {
+      {{"Blackbeard", std::nullopt, '\0'}, "Blackbeard" + Blanks(30)},
+      {{"Blackbeard", 0, 'z'}, Blanks(40)},
+      {{forty, 41}, forty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    testing::DataFileBuilder builder;
+    testing::PortFields fields;
+    fields.robber = 33;
+    builder.SetPort(6, fields).SetUser(33, {c.stored});
+    Write(builder);
+    EXPECT_EQ(Load(6).robber_name, c.held);
+    CloseAllFiles(file_);
+  }
+}
+
+TEST_F(LoadTest, HoldsValuesAsStoredAndPriceChangesAsMagnitudes) {
+  testing::PortFields fields;
+  fields.on_hand = {-32768, 0, 32767};
+  fields.production = {-1, 3270, 150};
+  fields.price_change = {-5, 0, -32768};
+  fields.robber = 7;
+  const PortRecord record = LoadPort(12, fields);
+  EXPECT_EQ(record.on_hand, (std::array<std::int16_t, 3>{-32768, 0, 32767}));
+  EXPECT_EQ(record.production, (std::array<std::int16_t, 3>{-1, 3270, 150}));
+  EXPECT_EQ(record.price_change, (std::array<std::int16_t, 3>{5, 0, -32768}));
+  EXPECT_EQ(record.robber, 7);
+  EXPECT_EQ(record.robber_name, "Seventh User" + Blanks(28));
+  // Fuel ore and equipment negative, -32768 among them; organics 0 counts as P.
+  EXPECT_EQ(record.port_class, 2);
+}
+
+TEST_F(LoadTest, DerivesTheClassFromTheSignsOrFromThePortNumber) {
+  struct Case {
+    std::int16_t port;
+    std::array<std::int16_t, 3> price_change;
+    std::int16_t stored_class;
+    std::int16_t shown_class;
+  };
+  const std::vector<Case> cases = {
+      {5, {-10, -20, -30}, 0, 8},  {5, {10, 20, 30}, 3, 7},  {5, {0, 0, 0}, 8, 7},
+      {5, {-10, -20, 30}, 0, 1},   {6, {-1, 1, -1}, 0, 2},   {7, {1, -1, -1}, 0, 3},
+      {8, {1, 1, -1}, 0, 4},       {9, {1, -1, 1}, 0, 5},    {10, {-1, 1, 1}, 0, 6},
+      {400, {-1, 0, -1}, 1, 2},    {1, {-1, -1, -1}, 8, 0},  {2, {1, 1, 1}, 7, 0},
+      {3, {-1, 1, 1}, 6, 0},       {4, {1, 1, 1}, 7, 9},     {4, {-1, -1, -1}, 0, 9},
+      {5, {-32768, -32768, -32768}, 0, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "port " << c.port << " signs " << c.price_change[0]
+                                      << " " << c.price_change[1] << " " << c.price_change[2]);
+    testing::PortFields fields;
+    fields.price_change = c.price_change;
+    fields.stored_class = c.stored_class;
+    EXPECT_EQ(LoadPort(c.port, fields).port_class, c.shown_class);
+    // The sign total starts afresh: a second load of the same record agrees.
+    EXPECT_EQ(Load(c.port).port_class, c.shown_class);
+    CloseAllFiles(file_);
+  }
+}
+
+TEST(ClassTableTest, GoesBothWaysBetweenClassAndPattern) {
+  struct Row {
+    std::int16_t port_class;
+    TradePattern negative;
+    int total;
+  };
+  const std::vector<Row> rows = {
+      {1, {true, true, false}, 3},  {2, {true, false, true}, 5}, {3, {false, true, true}, 6},
+      {4, {false, false, true}, 4}, {5, {false, true, false}, 2}, {6, {true, false, false}, 1},
+      {7, {false, false, false}, 0}, {8, {true, true, true}, 7},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.port_class);
+    EXPECT_EQ(ClassFromPattern(row.total), row.port_class);
+    EXPECT_EQ(PatternFromClass(row.port_class), row.negative);
+  }
+  EXPECT_EQ(PatternFromClass(kStarDockClass), (TradePattern{true, true, true}));
+}
+
+TEST_F(LoadTest, ReadsEachFieldOnceInTheFixedOrderWithTheEmptyLineBeforeProduction) {
+  testing::PortFields fields;
+  fields.robber = 7;
+  LoadPort(5, fields);
+  const std::size_t base = layout::PortBase(5);
+  const std::size_t user = layout::UserBase(7);
+  const std::vector<Read> expected = {
+      {base + 0, 1, 0},   {base + 1, 20, 0},  {base + 84, 2, 0},  {base + 100, 2, 0},
+      {base + 102, 2, 0}, {base + 104, 2, 0}, {base + 42, 1, 0},  {base + 43, 20, 0},
+      {base + 117, 2, 0}, {user, 1, 0},       {user + 1, 40, 0},  {base + 88, 2, 0},
+      {base + 90, 2, 0},  {base + 92, 2, 0},  {base + 94, 2, 2},  {base + 96, 2, 2},
+      {base + 98, 2, 2},
+  };
+  EXPECT_EQ(files_.Reads(), expected);
+  console_.Flush();
+  EXPECT_EQ(output_.Written(), "\r\n");
+}
+
+// Only the robbers whose name the screen shows have their user-name record read, so a damaged
+// number neither fails the load nor reads outside the port's record.
+TEST_F(LoadTest, ReadsTheUserNameOnlyForRobbersOneTo150) {
+  struct Case {
+    std::int16_t robber;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {1, "First User"}, {150, "Last Named User"}, {0, ""}, {151, ""},
+      {200, ""},         {-1, ""},                 {300, ""}, {-32768, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.robber);
+    testing::PortFields fields;
+    fields.robber = c.robber;
+    const std::size_t before = files_.Reads().size();
+    const PortRecord record = LoadPort(20, fields);
+    EXPECT_EQ(record.robber, c.robber);
+    EXPECT_EQ(record.robber_name, c.name + Blanks(40 - c.name.size()));
+    std::vector<std::size_t> outside;
+    for (std::size_t i = before; i < files_.Reads().size(); ++i) {
+      const std::size_t position = files_.Reads()[i].position;
+      if (position < layout::PortBase(20) || position >= layout::PortBase(21)) {
+        outside.push_back(position);
+      }
+    }
+    const std::vector<std::size_t> user_reads =
+        c.name.empty() ? std::vector<std::size_t>{}
+                       : std::vector<std::size_t>{layout::UserBase(c.robber),
+                                                  layout::UserBase(c.robber) + 1};
+    EXPECT_EQ(outside, user_reads);
+    CloseAllFiles(file_);
+  }
+}
+
+TEST_F(LoadTest, ARecordBeyondTheEndOfAShortFileLoadsAsZeroBytes) {
+  testing::DataFileBuilder builder;
+  builder.SetSize(1000);
+  Write(builder);
+  const PortRecord record = Load(5);
+  EXPECT_EQ(record.port_name, Blanks(20));
+  EXPECT_EQ(record.last_ship_name, Blanks(20));
+  EXPECT_EQ(record.robber, 0);
+  EXPECT_EQ(record.robber_name, Blanks(40));
+  EXPECT_EQ(record.on_hand, (std::array<std::int16_t, 3>{}));
+  EXPECT_EQ(record.production, (std::array<std::int16_t, 3>{}));
+  EXPECT_EQ(record.price_change, (std::array<std::int16_t, 3>{}));
+  EXPECT_EQ(record.port_class, 7);
+}
+
+} // namespace
+} // namespace dockward

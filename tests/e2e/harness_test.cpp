@@ -1,0 +1,451 @@
+// The test harness itself, against ordinary programs: if the pseudo-terminal screen or the data
+// file builder were wrong, every end-to-end test built on them would prove nothing.
+
+#include "support/data_file_builder.h"
+#include "support/data_file_layout.h"
+#include "support/file_bytes.h"
+#include "support/pty_screen.h"
+#include "support/temp_dir.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <signal.h>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace dockward::testing {
+namespace {
+
+PtyProgram Shell(std::string script) {
+  return PtyProgram({"/bin/sh", "-c", std::move(script)});
+}
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen.
+
+TEST(PtyScreenTest, ReadsTheColoursAndAttributesOfEachCell) {
+  PtyScreen screen;
+  screen.Start(Shell(R"(printf '\033[94;40mX\033[0mY\033[5;33;40mB\033[0;1;31mR')"));
+  ASSERT_EQ(screen.WaitForExit(), 0);
+
+  const ScreenCell light_blue = screen.CellAt(1, 1);
+  EXPECT_EQ(light_blue.text, "X");
+  EXPECT_EQ(light_blue.fg_index, 12);
+  EXPECT_EQ(light_blue.bg_index, 0);
+  EXPECT_EQ(DosColour(light_blue), 9);
+  EXPECT_FALSE(light_blue.blink);
+
+  const ScreenCell plain = screen.CellAt(1, 2);
+  EXPECT_EQ(plain.text, "Y");
+  EXPECT_EQ(plain.fg_index, -1);
+  EXPECT_EQ(plain.bg_index, -1);
+
+  const ScreenCell blinking_brown = screen.CellAt(1, 3);
+  EXPECT_EQ(DosColour(blinking_brown), 6);
+  EXPECT_TRUE(blinking_brown.blink);
+
+  const ScreenCell bold_red = screen.CellAt(1, 4);
+  EXPECT_EQ(DosColour(bold_red), 4);
+  EXPECT_TRUE(bold_red.bold);
+
+  const ScreenCell untouched = screen.CellAt(1, 5);
+  EXPECT_TRUE(untouched.empty);
+  EXPECT_EQ(untouched.text, " ");
+}
+
+TEST(PtyScreenTest, DosColourTurnsTheAnsiOrderIntoTheProgramsOrder) {
+  const std::array<int, 16> dos_of_ansi{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int ansi = 0; ansi < 16; ++ansi) {
+    EXPECT_EQ(DosColour(ansi), dos_of_ansi[static_cast<std::size_t>(ansi)]) << "ANSI " << ansi;
+  }
+  EXPECT_EQ(DosColour(-1), -1);
+  EXPECT_EQ(DosColour(16), -1);
+}
+
+TEST(PtyScreenTest, ShowsTextAsUtf8AndFollowsTheCursor) {
+  PtyScreen screen;
+  screen.Start(Shell(R"(printf 'abc\r\nd\342\226\221f\a\a\033[?25l\033[4 q')"));
+  ASSERT_EQ(screen.WaitForExit(), 0);
+  EXPECT_EQ(TrimRight(screen.RowText(1)), "abc");
+  EXPECT_EQ(TrimRight(screen.RowText(2)), "d\u2591f");
+  EXPECT_EQ(screen.CellAt(2, 2).text, "\u2591");
+  EXPECT_EQ(screen.Cursor(), (ScreenPosition{2, 4}));
+  EXPECT_EQ(screen.BellCount(), 2);
+  EXPECT_FALSE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorShape(), CursorStyle::kUnderline);
+  EXPECT_FALSE(screen.CursorBlinking());
+}
+
+TEST(PtyScreenTest, StartsWithAVisibleBlinkingBlockCursor) {
+  PtyScreen screen;
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorShape(), CursorStyle::kBlock);
+  EXPECT_TRUE(screen.CursorBlinking());
+}
+
+TEST(PtyScreenTest, AnswersTheCursorPositionRequestThroughTheTerminal) {
+  PtyScreen screen;
+  screen.Start(Shell(R"(stty raw -echo
+printf '\033[5;10H\033[6n'
+answer=$(dd bs=1 count=7 2>/dev/null | tr -d '\033')
+stty -raw echo
+printf '\r\ngot %s.' "$answer")"));
+  EXPECT_TRUE(screen.WaitForText("got [5;10R."));
+  EXPECT_EQ(screen.WaitForExit(), 0);
+}
+
+TEST(PtyScreenTest, TypedKeysReachTheProgramThroughTheLineDiscipline) {
+  PtyScreen screen;
+  screen.Start(PtyProgram({"cat"}));
+  screen.Type("hello");
+  screen.Type(keys::kEnter);
+  ASSERT_TRUE(screen.WaitForText("hello\nhello"));
+  screen.Type("\x04");
+  EXPECT_EQ(screen.WaitForExit(), 0);
+}
+
+TEST(PtyScreenTest, PrefillPutsTheCursorOnTheLastRowBehindAPrompt) {
+  PtyScreen screen;
+  screen.PrefillLines(24, "$ prog");
+  EXPECT_EQ(screen.Cursor(), (ScreenPosition{25, 7}));
+  EXPECT_EQ(TrimRight(screen.RowText(1)), "line 1");
+  EXPECT_EQ(TrimRight(screen.RowText(24)), "line 24");
+
+  screen.Start(Shell(R"(printf 'out\r\nnext')"));
+  ASSERT_EQ(screen.WaitForExit(), 0);
+  EXPECT_EQ(TrimRight(screen.RowText(24)), "$ progout");
+  EXPECT_EQ(TrimRight(screen.RowText(25)), "next");
+  ASSERT_EQ(screen.ScrolledOffRows().size(), 1U);
+  EXPECT_EQ(TrimRight(screen.ScrolledOffRows()[0]), "line 1");
+}
+
+TEST(PtyScreenTest, PassesTheEnvironmentAndWorkingDirectory) {
+  TempDir dir;
+  PtyScreen screen;
+  PtyProgram program = Shell(R"sh(printf '%s|%s|%s|' "$TERM" "$EXTRA" "$(pwd)")sh");
+  program.working_directory = dir.Path();
+  program.environment = {{"EXTRA", "added"}};
+  screen.Start(program);
+  EXPECT_TRUE(screen.WaitForText("xterm-256color|added|" + dir.Path() + "|"));
+}
+
+TEST(PtyScreenTest, WaitsGiveUpAtTheirLimits) {
+  PtyScreen screen;
+  screen.Start(Shell("printf 'ready'; exec sleep 30"));
+  EXPECT_TRUE(screen.WaitForText("ready"));
+  EXPECT_FALSE(screen.WaitForText("never", 100));
+  EXPECT_TRUE(screen.WaitForSettle(50, 1000));
+  EXPECT_EQ(screen.WaitForExit(100), PtyScreen::kStillRunning);
+  EXPECT_TRUE(screen.Running());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program's life.
+
+TEST(PtyScreenTest, GivesTheExitCodeOr128PlusTheSignal) {
+  const std::array<std::tuple<const char*, int>, 3> cases{{
+      {"exit 0", 0},
+      {"exit 3", 3},
+      {"kill -TERM $$", 128 + SIGTERM},
+  }};
+  for (const auto& [script, status] : cases) {
+    PtyScreen screen;
+    screen.Start(Shell(script));
+    EXPECT_EQ(screen.WaitForExit(), status) << script;
+  }
+}
+
+TEST(PtyScreenTest, DeliversASignalToTheProgram) {
+  PtyScreen screen;
+  screen.Start(Shell("printf 'waiting'; exec sleep 30"));
+  ASSERT_TRUE(screen.WaitForText("waiting"));
+  screen.Signal(SIGHUP);
+  EXPECT_EQ(screen.WaitForExit(), 128 + SIGHUP);
+  EXPECT_FALSE(screen.Running());
+}
+
+std::size_t OpenDescriptorCount() {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+TEST(PtyScreenTest, LeavesNoProcessOrDescriptorBehind) {
+  const std::size_t descriptors_before = OpenDescriptorCount();
+  pid_t pid = -1;
+  {
+    PtyScreen screen;
+    PtyProgram program = Shell("exec sleep 30");
+    program.stdin_from = Redirection::Pipe();
+    program.stdout_to = Redirection::Pipe();
+    screen.Start(program);
+    pid = screen.ChildPid();
+    ASSERT_TRUE(screen.Running());
+  }
+  errno = 0;
+  EXPECT_EQ(kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+  EXPECT_EQ(OpenDescriptorCount(), descriptors_before);
+}
+
+TEST(PtyScreenTest, SeesWhetherTheProgramRestoredTheTerminalModes) {
+  const std::array<std::tuple<const char*, bool>, 2> cases{{
+      {R"(saved=$(stty -g); stty raw -echo; stty "$saved")", true},
+      {"stty raw -echo", false},
+  }};
+  for (const auto& [script, restored] : cases) {
+    PtyScreen screen;
+    screen.Start(Shell(script));
+    ASSERT_EQ(screen.WaitForExit(), 0) << script;
+    EXPECT_NE(screen.SttySettingsAtStart().find("rows 25; columns 80"), std::string::npos);
+    EXPECT_EQ(screen.SttySettings() == screen.SttySettingsAtStart(), restored) << script;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every redirection of standard input and output, with the terminal on the other side. The
+// program reads a line, writes it back in brackets and says hello on /dev/tty.
+
+using Kind = Redirection::Kind;
+
+class RedirectionTest : public ::testing::TestWithParam<std::tuple<Kind, Kind>> {
+protected:
+  static constexpr const char* kScript =
+      R"(read -r line; printf '[%s]' "$line"; printf 'tty-ok' > /dev/tty)";
+
+  Redirection PrepareInput(Kind kind) {
+    switch (kind) {
+    case Kind::kFile:
+      WriteFileBytes(dir_.File("in"), {'a', 'b', 'c', '\n'});
+      return Redirection::File(dir_.File("in"));
+    case Kind::kDescriptor: {
+      int fds[2];
+      EXPECT_EQ(pipe(fds), 0);
+      EXPECT_EQ(write(fds[1], "abc\n", 4), 4);
+      close(fds[1]);
+      input_fd_ = fds[0];
+      return Redirection::Descriptor(input_fd_);
+    }
+    case Kind::kPipe:
+      return Redirection::Pipe();
+    case Kind::kTerminal:
+      break;
+    }
+    return Redirection::Terminal();
+  }
+
+  Redirection PrepareOutput(Kind kind) {
+    switch (kind) {
+    case Kind::kFile:
+      return Redirection::File(dir_.File("out"));
+    case Kind::kDescriptor:
+      output_fd_ = open(dir_.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      EXPECT_GE(output_fd_, 0);
+      return Redirection::Descriptor(output_fd_);
+    case Kind::kPipe:
+    case Kind::kTerminal:
+      break;
+    }
+    return kind == Kind::kPipe ? Redirection::Pipe() : Redirection::Terminal();
+  }
+
+  void SupplyInput(Kind kind, PtyScreen& screen) {
+    if (kind == Kind::kTerminal) {
+      screen.Type("abc\r");
+    }
+    if (kind == Kind::kPipe) {
+      screen.WriteStdin("abc\n");
+      screen.CloseStdin();
+    }
+  }
+
+  // Standard output holds the program's answer wherever it went, and only the terminal shows it
+  // when it went there.
+  void ExpectOutput(Kind kind, const PtyScreen& screen) {
+    const bool on_screen = screen.ScreenText().find("[abc]") != std::string::npos;
+    EXPECT_EQ(on_screen, kind == Kind::kTerminal) << screen.ScreenText();
+    if (kind == Kind::kPipe) {
+      EXPECT_EQ(screen.CapturedStdout(), "[abc]");
+    }
+    if (kind == Kind::kFile || kind == Kind::kDescriptor) {
+      const Bytes bytes = ReadFileBytes(dir_.File("out"));
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[abc]");
+    }
+  }
+
+  void TearDown() override {
+    for (int fd : {input_fd_, output_fd_}) {
+      if (fd >= 0) {
+        close(fd);
+      }
+    }
+  }
+
+  TempDir dir_;
+  int input_fd_ = -1;
+  int output_fd_ = -1;
+};
+
+TEST_P(RedirectionTest, ReachesTheProgramAndKeepsTheTerminalControlling) {
+  const auto [input, output] = GetParam();
+  PtyScreen screen;
+  PtyProgram program = Shell(kScript);
+  program.stdin_from = PrepareInput(input);
+  program.stdout_to = PrepareOutput(output);
+  screen.Start(program);
+  SupplyInput(input, screen);
+
+  ASSERT_EQ(screen.WaitForExit(), 0);
+  ExpectOutput(output, screen);
+  EXPECT_NE(screen.ScreenText().find("tty-ok"), std::string::npos);
+  const bool echoed = input == Kind::kTerminal;
+  EXPECT_EQ(screen.RowText(1).rfind("abc", 0) == 0, echoed) << screen.RowText(1);
+}
+
+std::string KindName(Kind kind) {
+  switch (kind) {
+  case Kind::kTerminal:
+    return "Terminal";
+  case Kind::kFile:
+    return "File";
+  case Kind::kDescriptor:
+    return "Descriptor";
+  case Kind::kPipe:
+    return "Pipe";
+  }
+  return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCombinations, RedirectionTest,
+                         ::testing::Combine(::testing::Values(Kind::kTerminal, Kind::kFile,
+                                                              Kind::kDescriptor, Kind::kPipe),
+                                            ::testing::Values(Kind::kTerminal, Kind::kFile,
+                                                              Kind::kDescriptor, Kind::kPipe)),
+                         [](const auto& case_info) {
+                           return "In" + KindName(std::get<0>(case_info.param)) + "Out" +
+                                  KindName(std::get<1>(case_info.param));
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// The data file builder. Positions here are written out as numbers on purpose.
+
+TEST(DataFileBuilderTest, PortRecordsLieOnTheGridOf126ByteRecords) {
+  for (int port : {1, 2, 200, 400}) {
+    const std::size_t p = static_cast<std::size_t>(port);
+    EXPECT_EQ(layout::PortBase(port), (p - 1) * 126 + 145153) << port;
+    EXPECT_EQ(layout::PortBase(port), (1151 + p) * 126 + 1) << port;
+  }
+  EXPECT_EQ(layout::PortBase(400), 195427U);
+  EXPECT_EQ(layout::UserBase(7), 883U);
+  EXPECT_EQ(DataFileBuilder().Build().size(), 195552U);
+}
+
+TEST(DataFileBuilderTest, PutsEachFieldAtItsPosition) {
+  PortFields port;
+  port.name = "Abc";
+  port.last_ship = {"Ship", 30, '\0'};
+  port.stored_class = 7;
+  port.on_hand = {100, -2, 32767};
+  port.production = {1, 2, 3};
+  port.price_change = {-10, 25, -32768};
+  port.robber = 300;
+  const Bytes bytes = DataFileBuilder().SetPort(5, port).SetUser(7, {"Blackbeard"}).Build();
+
+  const std::size_t base = 145657; // port 5
+  auto at = [&](std::size_t position) { return bytes[position - 1]; };
+  EXPECT_EQ(at(base), 3);
+  EXPECT_EQ(std::string(&bytes[base], &bytes[base + 3]), "Abc");
+  for (std::size_t position = base + 4; position <= base + 20; ++position) {
+    EXPECT_EQ(at(position), ' ') << position;
+  }
+  EXPECT_EQ(at(base + 42), 30);
+  EXPECT_EQ(std::string(&bytes[base + 42], &bytes[base + 46]), "Ship");
+  EXPECT_EQ(at(base + 47), 0);
+  EXPECT_EQ(at(base + 62), 0);
+  EXPECT_EQ(at(base + 84), 7);
+  EXPECT_EQ(at(base + 85), 0);
+  EXPECT_EQ(at(base + 90), 0xFE);
+  EXPECT_EQ(at(base + 91), 0xFF);
+  EXPECT_EQ(Int16At(bytes, base + 88), 100);
+  EXPECT_EQ(Int16At(bytes, base + 92), 32767);
+  EXPECT_EQ(Int16At(bytes, base + 98), 3);
+  EXPECT_EQ(Int16At(bytes, base + 100), -10);
+  EXPECT_EQ(at(base + 104), 0x00);
+  EXPECT_EQ(at(base + 105), 0x80);
+  EXPECT_EQ(at(base + 117), 0x2C);
+  EXPECT_EQ(at(base + 118), 0x01);
+
+  const std::size_t user = 883; // user 7
+  EXPECT_EQ(at(user), 10);
+  EXPECT_EQ(std::string(&bytes[user], &bytes[user + 10]), "Blackbeard");
+  EXPECT_EQ(at(user + 40), ' ');
+}
+
+TEST(DataFileBuilderTest, LeavesANonZeroPatternWhereverNothingIsSet) {
+  const Bytes bytes = DataFileBuilder().SetPort(5, PortFields{}).Build();
+  const std::size_t base = 145657;
+  const std::array<std::pair<std::size_t, std::size_t>, 5> unused{
+      {{21, 21}, {63, 21}, {86, 2}, {106, 11}, {119, 7}}};
+  for (const auto& [offset, width] : unused) {
+    for (std::size_t position = base + offset; position < base + offset + width; ++position) {
+      EXPECT_EQ(bytes[position - 1], FillerByte(position)) << position;
+    }
+  }
+  for (std::size_t position = 1; position <= bytes.size(); ++position) {
+    if (position < base || position > base + 125) {
+      ASSERT_NE(bytes[position - 1], 0) << position;
+    }
+  }
+  EXPECT_NE(FillerByte(1), FillerByte(2));
+}
+
+TEST(DataFileBuilderTest, CutsAShortFileAndRejectsAnOverlongText) {
+  PortFields port;
+  port.name = "Cut";
+  port.robber = 2;
+  const Bytes bytes = DataFileBuilder().SetPort(1, port).SetSize(145153 + 100).Build();
+  ASSERT_EQ(bytes.size(), 145253U);
+  EXPECT_EQ(bytes[145153 - 1], 3);
+
+  port.name = std::string(21, 'x');
+  EXPECT_THROW(DataFileBuilder().SetPort(1, port).Build(), std::invalid_argument);
+}
+
+TEST(DataFileBuilderTest, DiffRangesNamesEveryChangedPosition) {
+  EXPECT_EQ(DiffRanges({1, 2, 3}, {1, 9, 3, 4}), (std::vector<std::size_t>{2, 4}));
+  EXPECT_EQ(DiffRanges({1, 2, 3}, {1}), (std::vector<std::size_t>{2, 3}));
+  EXPECT_TRUE(DiffRanges({5, 6}, {5, 6}).empty());
+
+  PortFields before;
+  PortFields after;
+  after.on_hand[1] = 1234;
+  after.price_change[2] = -5;
+  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(9, before).Build(),
+                       DataFileBuilder().SetPort(9, after).Build()),
+            PortFieldPositions(9, {layout::kOnHand[1], layout::kPriceChange[2]}));
+}
+
+TEST(DataFileBuilderTest, FilesRoundTripInATempDirThatIsRemovedAfterwards) {
+  std::string path;
+  {
+    TempDir dir;
+    path = dir.Path();
+    DataFileBuilder().SetSize(300).WriteTo(dir.File("cxdata.dat"));
+    EXPECT_EQ(ReadFileBytes(dir.File("cxdata.dat")), DataFileBuilder().SetSize(300).Build());
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
+} // namespace dockward::testing

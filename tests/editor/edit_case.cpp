@@ -1,0 +1,104 @@
+#include "editor/edit_case.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "editor/editor_run.h"
+
+namespace dockward {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kAllRefusals = {
+    refusals::kRobber,  refusals::kFixedClassPort, refusals::kClass,     refusals::kOnHand,
+    refusals::kProduction, refusals::kNoTradePort, refusals::kPercentage};
+
+// A written name: its characters, then NUL bytes to the width.
+testing::StoredText WrittenText(std::string text) { return {std::move(text), std::nullopt, '\0'}; }
+
+testing::DataFileBuilder FileWith(std::int16_t port, const testing::PortFields& fields) {
+  testing::DataFileBuilder builder;
+  builder.SetPort(port, fields)
+      .SetUser(2, {{"Second Mate"}})
+      .SetUser(7, {{"Blackbeard"}})
+      .SetUser(12, {{"Anne Bonny"}})
+      .SetUser(150, {{"Calico Jack"}});
+  return builder;
+}
+
+} // namespace
+
+FieldChange Name(std::string text) {
+  return [text](testing::PortFields& p) { p.name = WrittenText(text); };
+}
+FieldChange ShipName(std::string text) {
+  return [text](testing::PortFields& p) { p.last_ship = WrittenText(text); };
+}
+FieldChange Robber(std::int16_t user) {
+  return [user](testing::PortFields& p) { p.robber = user; };
+}
+FieldChange StoredClass(std::int16_t port_class) {
+  return [port_class](testing::PortFields& p) { p.stored_class = port_class; };
+}
+FieldChange OnHand(std::size_t product, std::int16_t amount) {
+  return [product, amount](testing::PortFields& p) { p.on_hand[product] = amount; };
+}
+FieldChange Production(std::size_t product, std::int16_t amount) {
+  return [product, amount](testing::PortFields& p) { p.production[product] = amount; };
+}
+FieldChange PriceChanges(std::int16_t fuel_ore, std::int16_t organics, std::int16_t equipment) {
+  return [=](testing::PortFields& p) { p.price_change = {fuel_ore, organics, equipment}; };
+}
+FieldChange PriceChange(std::size_t product, std::int16_t value) {
+  return [product, value](testing::PortFields& p) { p.price_change[product] = value; };
+}
+FieldChange And(FieldChange first, FieldChange second) {
+  return [first, second](testing::PortFields& p) {
+    first(p);
+    second(p);
+  };
+}
+
+testing::PortFields BaseRecord() {
+  testing::PortFields fields;
+  fields.name = {"Old Quay"};
+  fields.last_ship = {"Gull"};
+  fields.stored_class = 4;
+  fields.on_hand = {500, 600, 700};
+  fields.production = {100, 200, 300};
+  fields.price_change = {10, 25, -5};
+  fields.robber = 7;
+  return fields;
+}
+
+void ExpectEdit(const EditCase& edit) {
+  SCOPED_TRACE(edit.name);
+  testing::PortFields before = BaseRecord();
+  if (edit.before) {
+    edit.before(before);
+  }
+  testing::PortFields after = before;
+  if (edit.written) {
+    edit.written(after);
+  }
+  const EditorRun run = RunEditor(FileWith(edit.port, before), edit.port, edit.typed + "q\r");
+  ASSERT_EQ(run.error, 0) << run.output;
+  EXPECT_EQ(testing::DiffRanges(FileWith(edit.port, after).Build(), run.after),
+            std::vector<std::size_t>{});
+
+  const std::string lead = edit.asked ? " > \r\n" : "? \r\n";
+  const std::string message = edit.refusal.empty() ? "" : std::string(edit.refusal) + "\r\n";
+  EXPECT_NE(run.output.find(lead + message + "\r\n[A] PortName : "), std::string::npos)
+      << run.output;
+  for (std::string_view refusal : kAllRefusals) {
+    if (refusal != edit.refusal) {
+      EXPECT_EQ(run.output.find(refusal), std::string::npos) << refusal;
+    }
+  }
+  for (const std::string& line : edit.screen_lines) {
+    EXPECT_EQ(LastLineStartingWith(run.output, line.substr(0, 4)), line);
+  }
+}
+
+} // namespace dockward

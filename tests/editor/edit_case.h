@@ -1,0 +1,72 @@
+#pragma once
+
+// One field edit as a test states it: the record before, the typed lines, what the data file
+// holds afterwards and what the operator is shown.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/data_file_builder.h"
+
+namespace dockward {
+
+// A change to the named fields of a port record.
+using FieldChange = std::function<void(testing::PortFields&)>;
+
+FieldChange Name(std::string text);
+FieldChange ShipName(std::string text);
+FieldChange Robber(std::int16_t user);
+FieldChange StoredClass(std::int16_t port_class);
+FieldChange OnHand(std::size_t product, std::int16_t amount);
+FieldChange Production(std::size_t product, std::int16_t amount);
+FieldChange PriceChanges(std::int16_t fuel_ore, std::int16_t organics, std::int16_t equipment);
+FieldChange PriceChange(std::size_t product, std::int16_t value);
+// Both changes, in this order.
+FieldChange And(FieldChange first, FieldChange second);
+
+namespace refusals {
+inline constexpr std::string_view kRobber = "Must be a usernumber from 2 to 150.";
+inline constexpr std::string_view kFixedClassPort =
+    "You can't change the classes of the StarDock or Class 0 ports.";
+inline constexpr std::string_view kClass = "Invalid Port Class (1-8 only)";
+inline constexpr std::string_view kOnHand =
+    "It must be at least 0 and no greater than ten times the daily production.";
+inline constexpr std::string_view kProduction =
+    "Must be at least 0 and no less than the total available divided by ten.";
+inline constexpr std::string_view kNoTradePort =
+    "Pricing is irrelevant on Class 0 ports. They don't trade product.";
+inline constexpr std::string_view kPercentage =
+    "This is a percentage, it must be at least 1 and no more than 100.";
+} // namespace refusals
+
+struct EditCase {
+  std::string name;
+  std::int16_t port = 10;
+  // The record before, as a change to the common record of BaseRecord.
+  FieldChange before;
+  // The command line and the answer, each ending in a carriage return; "q" follows.
+  std::string typed;
+  // What the file holds afterwards as a change to the record before; nothing: unchanged.
+  FieldChange written;
+  // The refusal shown; empty when the edit shows none.
+  std::string_view refusal;
+  // Whether the edit asks its question; a refused edit shows only its message.
+  bool asked = true;
+  // Lines the next record screen shows.
+  std::vector<std::string> screen_lines;
+};
+
+// Port 10's common record: name "Old Quay", ship "Gull", stored class 4, on hand 500, 600,
+// 700, production 100, 200, 300, price changes 10, 25, -5 (class 4), robber 7; users 2, 7,
+// 12 and 150 named.
+testing::PortFields BaseRecord();
+
+// Runs the case: the whole file afterwards must be the record before with the written change
+// and nothing else, the refusal (or none) must stand between the answer and the next screen,
+// and the next screen must show the lines.
+void ExpectEdit(const EditCase& edit);
+
+} // namespace dockward

@@ -1,0 +1,69 @@
+#include "editor/editor_run.h"
+
+#include <string>
+
+#include "datafile/port_record.h"
+#include "editor/command_prompt.h"
+#include "editor/record_screen.h"
+#include "editor/session.h"
+#include "services/console.h"
+#include "services/data_file.h"
+#include "services/error.h"
+#include "services/keyboard.h"
+#include "services/line_input.h"
+#include "services/posix_platform.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+#include "support/working_directory.h"
+
+namespace dockward {
+
+EditorRun RunEditor(const testing::DataFileBuilder& file, std::int16_t port,
+                    std::string_view typed) {
+  testing::TempDir dir;
+  testing::WorkingDirectory cwd(dir.Path());
+  const std::string path = dir.File("cxdata.dat");
+  file.WriteTo(path);
+
+  EditorRun run;
+  run.before = testing::ReadFileBytes(path);
+  PosixFileSystem files;
+  DataFile data_file = OpenDataFile(files);
+  testing::FakeStream standard{std::string(typed)};
+  {
+    Console console(standard);
+    Keyboard keyboard(standard);
+    LineInput input{&console, nullptr, &keyboard};
+    Session session{&data_file, &console, &input, port, false};
+    try {
+      while (!session.quit) {
+        const PortRecord record = LoadPortRecord(data_file, console, port);
+        ShowRecordScreen(console, record);
+        DispatchCommand(session, record, ReadCommandKey(session));
+      }
+    } catch (const RunError& error) {
+      run.error = error.Number();
+    }
+  }
+  CloseAllFiles(data_file);
+  run.output = standard.Written();
+  run.unread = standard.Unread();
+  run.after = testing::ReadFileBytes(path);
+  return run;
+}
+
+std::string LastLineStartingWith(std::string_view output, std::string_view prefix) {
+  std::string found;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::size_t end = std::min(output.find("\r\n", start), output.size());
+    const std::string_view line = output.substr(start, end - start);
+    if (line.starts_with(prefix)) {
+      found = line;
+    }
+    start = end + 2;
+  }
+  return found;
+}
+
+} // namespace dockward

@@ -1,0 +1,30 @@
+#pragma once
+
+// Runs the editor's passes as the main loop does (load, screen, prompt, dispatch) on a data
+// file written from named field values, with the typed lines as redirected standard input.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/data_file_builder.h"
+#include "support/file_bytes.h"
+
+namespace dockward {
+
+struct EditorRun {
+  std::string output;        // everything printed, CR LF line ends, no colour
+  std::string unread;        // the typed input that was never read
+  testing::Bytes before;     // the data file as written
+  testing::Bytes after;      // the data file when the passes ended
+  int error = 0;             // the error that ended the passes; 0 after "Q"
+};
+
+// The passes end at "Q" or at the first error, such as 62 when the typed lines run out.
+EditorRun RunEditor(const testing::DataFileBuilder& file, std::int16_t port,
+                    std::string_view typed);
+
+// The last line of output that begins with prefix, without its line end; empty when none does.
+std::string LastLineStartingWith(std::string_view output, std::string_view prefix);
+
+} // namespace dockward
