@@ -117,6 +117,9 @@ void Console::StartOnTerminal() {
   if (cursor_.row > text_rows_) {
     cursor_.row = text_rows_;
     Emit(CursorTo(text_rows_, 1));
+    // The row the scroll brings in takes the background in force, which until now is the
+    // one the previous program left.
+    EmitColour();
     Emit("\n");
     ++scroll_count_;
     terminal_row_ = text_rows_;

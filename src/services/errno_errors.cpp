@@ -11,34 +11,39 @@ namespace {
 
 struct ErrnoErrors {
   int errno_value;
-  int on_open_or_read;
+  int on_open;
+  int on_read;
   int on_write;
   bool access_refusal;
 };
 
+using namespace errors;
+
 // A lock held by another program and a write-protected medium both count as refusals that
-// less access may get past; what is left after the last try is reported.
+// less access may get past; what is left after the last try is reported. An invalid argument
+// or an unseekable file refuses the move to the position of a transfer; on opening it is just
+// another refusal.
 constexpr std::array<ErrnoErrors, 20> kErrnoErrors{{
-    {ENOENT, errors::kFileNotFound, errors::kFileNotFound, false},
-    {ENOTDIR, errors::kPathNotFound, errors::kPathNotFound, false},
-    {EACCES, errors::kPathFileAccess, errors::kPathFileAccess, true},
-    {EPERM, errors::kPathFileAccess, errors::kPathFileAccess, true},
-    {EROFS, errors::kPermissionDenied, errors::kPermissionDenied, true},
-    {EAGAIN, errors::kPermissionDenied, errors::kPermissionDenied, true},
-    {ETXTBSY, errors::kPermissionDenied, errors::kPermissionDenied, true},
-    {ENOLCK, errors::kPermissionDenied, errors::kPermissionDenied, false},
-    {ENOSPC, errors::kDiskFull, errors::kDiskFull, false},
-    {EDQUOT, errors::kDiskFull, errors::kDiskFull, false},
-    {EFBIG, errors::kDiskFull, errors::kDiskFull, false},
-    {EIO, errors::kDeviceIoError, errors::kDeviceFault, false},
-    {ENXIO, errors::kDeviceUnavailable, errors::kDeviceUnavailable, false},
-    {ENODEV, errors::kDeviceUnavailable, errors::kDeviceUnavailable, false},
-    {ENOMEDIUM, errors::kDiskNotReady, errors::kDiskNotReady, false},
-    {EMEDIUMTYPE, errors::kDiskMediaError, errors::kDiskMediaError, false},
-    {EMFILE, errors::kPathFileAccess, errors::kPathFileAccess, false},
-    {ENFILE, errors::kPathFileAccess, errors::kPathFileAccess, false},
-    {EINVAL, errors::kBadRecordNumber, errors::kBadRecordNumber, false},
-    {ESPIPE, errors::kBadRecordNumber, errors::kBadRecordNumber, false},
+    {ENOENT, kFileNotFound, kFileNotFound, kFileNotFound, false},
+    {ENOTDIR, kPathNotFound, kPathNotFound, kPathNotFound, false},
+    {EACCES, kPathFileAccess, kPathFileAccess, kPathFileAccess, true},
+    {EPERM, kPathFileAccess, kPathFileAccess, kPathFileAccess, true},
+    {EROFS, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
+    {EAGAIN, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
+    {ETXTBSY, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
+    {ENOLCK, kPermissionDenied, kPermissionDenied, kPermissionDenied, false},
+    {ENOSPC, kDiskFull, kDiskFull, kDiskFull, false},
+    {EDQUOT, kDiskFull, kDiskFull, kDiskFull, false},
+    {EFBIG, kDiskFull, kDiskFull, kDiskFull, false},
+    {EIO, kDeviceIoError, kDeviceIoError, kDeviceFault, false},
+    {ENXIO, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, false},
+    {ENODEV, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, false},
+    {ENOMEDIUM, kDiskNotReady, kDiskNotReady, kDiskNotReady, false},
+    {EMEDIUMTYPE, kDiskMediaError, kDiskMediaError, kDiskMediaError, false},
+    {EMFILE, kPathFileAccess, kPathFileAccess, kPathFileAccess, false},
+    {ENFILE, kPathFileAccess, kPathFileAccess, kPathFileAccess, false},
+    {EINVAL, kPathFileAccess, kBadRecordNumber, kBadRecordNumber, false},
+    {ESPIPE, kPathFileAccess, kBadRecordNumber, kBadRecordNumber, false},
 }};
 
 const ErrnoErrors* FindErrno(int errno_value) {
@@ -57,7 +62,15 @@ int ErrorFromErrno(int errno_value, FileOperation operation) {
   if (entry == nullptr) {
     return errors::kPathFileAccess;
   }
-  return operation == FileOperation::kWrite ? entry->on_write : entry->on_open_or_read;
+  switch (operation) {
+  case FileOperation::kOpen:
+    return entry->on_open;
+  case FileOperation::kRead:
+    return entry->on_read;
+  case FileOperation::kWrite:
+    return entry->on_write;
+  }
+  return errors::kPathFileAccess;
 }
 
 bool IsAccessRefusal(int errno_value) {

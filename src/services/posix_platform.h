@@ -60,6 +60,9 @@ private:
   std::size_t buffer_start_ = 0;
 };
 
+// Writes every byte unless the system refuses, and then gives up silently.
+void WriteAll(int fd, std::string_view bytes);
+
 // Whether the standard streams are terminals.
 bool StandardInputIsConsole();
 bool StandardOutputIsConsole();

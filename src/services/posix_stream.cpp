@@ -10,9 +10,9 @@ namespace dockward {
 // A reader that went away must not end the run: its writes are refused and ignored.
 PosixStream::PosixStream() { std::signal(SIGPIPE, SIG_IGN); }
 
-void PosixStream::Write(std::string_view bytes) {
+void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) {
       continue;
     }
@@ -22,6 +22,8 @@ void PosixStream::Write(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
 }
+
+void PosixStream::Write(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
 
 // One byte a call, so that the input after the line being read stays for the next reader.
 std::optional<std::uint8_t> PosixStream::ReadByte() {

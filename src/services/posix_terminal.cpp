@@ -116,18 +116,7 @@ PosixTerminal::~PosixTerminal() {
   }
 }
 
-void PosixTerminal::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(write_fd_, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-}
+void PosixTerminal::Write(std::string_view bytes) { WriteAll(write_fd_, bytes); }
 
 // Bytes come in as the terminal delivers them, several keys or a split sequence at a time;
 // what one read brought is handed out byte by byte.
