@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "datafile/layout.h"
 #include "datafile/port_class.h"
 #include "datafile/port_record.h"
@@ -14,6 +8,11 @@
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "support/working_directory.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace dockward {
 namespace {
@@ -42,16 +41,13 @@ public:
   SysResult Open(const std::string& name, FileAccess access) override {
     return real_.Open(name, access);
   }
-  std::vector<std::string> ListCurrentDirectory() override {
-    return real_.ListCurrentDirectory();
-  }
+  std::vector<std::string> ListCurrentDirectory() override { return real_.ListCurrentDirectory(); }
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
     console_.Flush();
     reads_.push_back({static_cast<std::size_t>(offset) + 1, into.size(), output_.Written().size()});
     return real_.ReadAt(handle, into, offset);
   }
-  SysResult WriteAt(int handle, std::span<const std::uint8_t> from,
-                    std::int64_t offset) override {
+  SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
     return real_.WriteAt(handle, from, offset);
   }
   void Close(int handle) override { real_.Close(handle); }
@@ -93,7 +89,9 @@ protected:
   DataFile file_;
 };
 
-std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+std::string Blanks(std::size_t count) {
+  return std::string(count, ' ');
+}
 
 TEST(PortRecordBaseTest, LiesOnTheRecordGridBehindTheUserRecords) {
   EXPECT_EQ(PortRecordBase(1), 145153);
@@ -178,16 +176,18 @@ TEST_F(LoadTest, DerivesTheClassFromTheSignsOrFromThePortNumber) {
     std::int16_t shown_class;
   };
   const std::vector<Case> cases = {
-      {5, {-10, -20, -30}, 0, 8},  {5, {10, 20, 30}, 3, 7},  {5, {0, 0, 0}, 8, 7},
-      {5, {-10, -20, 30}, 0, 1},   {6, {-1, 1, -1}, 0, 2},   {7, {1, -1, -1}, 0, 3},
-      {8, {1, 1, -1}, 0, 4},       {9, {1, -1, 1}, 0, 5},    {10, {-1, 1, 1}, 0, 6},
-      {400, {-1, 0, -1}, 1, 2},    {1, {-1, -1, -1}, 8, 0},  {2, {1, 1, 1}, 7, 0},
-      {3, {-1, 1, 1}, 6, 0},       {4, {1, 1, 1}, 7, 9},     {4, {-1, -1, -1}, 0, 9},
-      {5, {-32768, -32768, -32768}, 0, 8},
+      {5, {-10, -20, -30}, 0, 8}, {5, {10, 20, 30}, 3, 7},
+      {5, {0, 0, 0}, 8, 7},       {5, {-10, -20, 30}, 0, 1},
+      {6, {-1, 1, -1}, 0, 2},     {7, {1, -1, -1}, 0, 3},
+      {8, {1, 1, -1}, 0, 4},      {9, {1, -1, 1}, 0, 5},
+      {10, {-1, 1, 1}, 0, 6},     {400, {-1, 0, -1}, 1, 2},
+      {1, {-1, -1, -1}, 8, 0},    {2, {1, 1, 1}, 7, 0},
+      {3, {-1, 1, 1}, 6, 0},      {4, {1, 1, 1}, 7, 9},
+      {4, {-1, -1, -1}, 0, 9},    {5, {-32768, -32768, -32768}, 0, 8},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "port " << c.port << " signs " << c.price_change[0]
-                                      << " " << c.price_change[1] << " " << c.price_change[2]);
+    SCOPED_TRACE(::testing::Message() << "port " << c.port << " signs " << c.price_change[0] << " "
+                                      << c.price_change[1] << " " << c.price_change[2]);
     testing::PortFields fields;
     fields.price_change = c.price_change;
     fields.stored_class = c.stored_class;
@@ -205,8 +205,8 @@ TEST(ClassTableTest, GoesBothWaysBetweenClassAndPattern) {
     int total;
   };
   const std::vector<Row> rows = {
-      {1, {true, true, false}, 3},  {2, {true, false, true}, 5}, {3, {false, true, true}, 6},
-      {4, {false, false, true}, 4}, {5, {false, true, false}, 2}, {6, {true, false, false}, 1},
+      {1, {true, true, false}, 3},   {2, {true, false, true}, 5},  {3, {false, true, true}, 6},
+      {4, {false, false, true}, 4},  {5, {false, true, false}, 2}, {6, {true, false, false}, 1},
       {7, {false, false, false}, 0}, {8, {true, true, true}, 7},
   };
   for (const Row& row : rows) {
@@ -224,10 +224,10 @@ TEST_F(LoadTest, ReadsEachFieldOnceInTheFixedOrderWithTheEmptyLineBeforeProducti
   const std::size_t base = layout::PortBase(5);
   const std::size_t user = layout::UserBase(7);
   const std::vector<Read> expected = {
-      {base + 0, 1, 0},   {base + 1, 20, 0},  {base + 84, 2, 0},  {base + 100, 2, 0},
-      {base + 102, 2, 0}, {base + 104, 2, 0}, {base + 42, 1, 0},  {base + 43, 20, 0},
-      {base + 117, 2, 0}, {user, 1, 0},       {user + 1, 40, 0},  {base + 88, 2, 0},
-      {base + 90, 2, 0},  {base + 92, 2, 0},  {base + 94, 2, 2},  {base + 96, 2, 2},
+      {base + 0, 1, 0},   {base + 1, 20, 0},  {base + 84, 2, 0}, {base + 100, 2, 0},
+      {base + 102, 2, 0}, {base + 104, 2, 0}, {base + 42, 1, 0}, {base + 43, 20, 0},
+      {base + 117, 2, 0}, {user, 1, 0},       {user + 1, 40, 0}, {base + 88, 2, 0},
+      {base + 90, 2, 0},  {base + 92, 2, 0},  {base + 94, 2, 2}, {base + 96, 2, 2},
       {base + 98, 2, 2},
   };
   EXPECT_EQ(files_.Reads(), expected);
@@ -243,8 +243,10 @@ TEST_F(LoadTest, ReadsTheUserNameOnlyForRobbersOneTo150) {
     std::string name;
   };
   const std::vector<Case> cases = {
-      {1, "First User"}, {150, "Last Named User"}, {0, ""}, {151, ""},
-      {200, ""},         {-1, ""},                 {300, ""}, {-32768, ""},
+      {1, "First User"}, {150, "Last Named User"},
+      {0, ""},           {151, ""},
+      {200, ""},         {-1, ""},
+      {300, ""},         {-32768, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.robber);
@@ -262,9 +264,9 @@ TEST_F(LoadTest, ReadsTheUserNameOnlyForRobbersOneTo150) {
       }
     }
     const std::vector<std::size_t> user_reads =
-        c.name.empty() ? std::vector<std::size_t>{}
-                       : std::vector<std::size_t>{layout::UserBase(c.robber),
-                                                  layout::UserBase(c.robber) + 1};
+        c.name.empty()
+            ? std::vector<std::size_t>{}
+            : std::vector<std::size_t>{layout::UserBase(c.robber), layout::UserBase(c.robber) + 1};
     EXPECT_EQ(outside, user_reads);
     CloseAllFiles(file_);
   }

@@ -1,21 +1,22 @@
 #include "editor/edit_case.h"
 
-#include <gtest/gtest.h>
+#include "editor/editor_run.h"
 
 #include <array>
-
-#include "editor/editor_run.h"
+#include <gtest/gtest.h>
 
 namespace dockward {
 
 namespace {
 
 constexpr std::array<std::string_view, 7> kAllRefusals = {
-    refusals::kRobber,  refusals::kFixedClassPort, refusals::kClass,     refusals::kOnHand,
-    refusals::kProduction, refusals::kNoTradePort, refusals::kPercentage};
+    refusals::kRobber,     refusals::kFixedClassPort, refusals::kClass,     refusals::kOnHand,
+    refusals::kProduction, refusals::kNoTradePort,    refusals::kPercentage};
 
 // A written name: its characters, then NUL bytes to the width.
-testing::StoredText WrittenText(std::string text) { return {std::move(text), std::nullopt, '\0'}; }
+testing::StoredText WrittenText(std::string text) {
+  return {std::move(text), std::nullopt, '\0'};
+}
 
 testing::DataFileBuilder FileWith(std::int16_t port, const testing::PortFields& fields) {
   testing::DataFileBuilder builder;

@@ -3,13 +3,14 @@
 // One field edit as a test states it: the record before, the typed lines, what the data file
 // holds afterwards and what the operator is shown.
 
+#include "support/data_file_builder.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include "support/data_file_builder.h"
 
 namespace dockward {
 
@@ -42,20 +43,50 @@ inline constexpr std::string_view kPercentage =
     "This is a percentage, it must be at least 1 and no more than 100.";
 } // namespace refusals
 
+// Read as a sentence: EditCase("1.6 is 2", "d\r1.6\r").Writes(Robber(2)).
 struct EditCase {
+  // typed: the command line and the answer, each ending in a carriage return; "q" follows.
+  EditCase(std::string case_name, std::string typed_lines)
+      : name(std::move(case_name)), typed(std::move(typed_lines)) {}
+
+  EditCase& OnPort(std::int16_t number) {
+    port = number;
+    return *this;
+  }
+  // The record before, as a change to BaseRecord.
+  EditCase& From(FieldChange change) {
+    before = std::move(change);
+    return *this;
+  }
+  // What the file holds afterwards, as a change to the record before.
+  EditCase& Writes(FieldChange change) {
+    written = std::move(change);
+    return *this;
+  }
+  // The answer is rejected with message and nothing is written.
+  EditCase& Rejects(std::string_view message) {
+    refusal = message;
+    return *this;
+  }
+  // The edit shows message instead of asking, and writes nothing.
+  EditCase& RefusesToAsk(std::string_view message) {
+    refusal = message;
+    asked = false;
+    return *this;
+  }
+  // Lines that the next record screen shows.
+  EditCase& Shows(std::vector<std::string> lines) {
+    screen_lines = std::move(lines);
+    return *this;
+  }
+
   std::string name;
-  std::int16_t port = 10;
-  // The record before, as a change to the common record of BaseRecord.
-  FieldChange before;
-  // The command line and the answer, each ending in a carriage return; "q" follows.
   std::string typed;
-  // What the file holds afterwards as a change to the record before; nothing: unchanged.
-  FieldChange written;
-  // The refusal shown; empty when the edit shows none.
+  std::int16_t port = 10;
+  FieldChange before;
+  FieldChange written; // nothing: the file stays as it was
   std::string_view refusal;
-  // Whether the edit asks its question; a refused edit shows only its message.
   bool asked = true;
-  // Lines the next record screen shows.
   std::vector<std::string> screen_lines;
 };
 

@@ -3,21 +3,33 @@
 // Runs the editor's passes as the main loop does (load, screen, prompt, dispatch) on a data
 // file written from named field values, with the typed lines as redirected standard input.
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
 #include "support/data_file_builder.h"
 #include "support/file_bytes.h"
 
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace dockward {
 
+// One write to the data file: its 1-based position and width.
+struct FieldWrite {
+  std::size_t position;
+  std::size_t width;
+  bool operator==(const FieldWrite&) const = default;
+};
+
+void PrintTo(const FieldWrite& write, std::ostream* os);
+
 struct EditorRun {
-  std::string output;        // everything printed, CR LF line ends, no colour
-  std::string unread;        // the typed input that was never read
-  testing::Bytes before;     // the data file as written
-  testing::Bytes after;      // the data file when the passes ended
-  int error = 0;             // the error that ended the passes; 0 after "Q"
+  std::string output;             // everything printed, CR LF line ends, no colour
+  std::string unread;             // the typed input that was never read
+  testing::Bytes before;          // the data file as written
+  testing::Bytes after;           // the data file when the passes ended
+  std::vector<FieldWrite> writes; // in the order they were made
+  int error = 0;                  // the error that ended the passes; 0 after "Q"
 };
 
 // The passes end at "Q" or at the first error, such as 62 when the typed lines run out.

@@ -1,44 +1,100 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "editor/edit_case.h"
 #include "editor/editor_run.h"
+#include "support/data_file_layout.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace dockward {
 namespace {
 
-std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+std::string Blanks(std::size_t count) {
+  return std::string(count, ' ');
+}
 
 TEST(FieldEditsTest, EveryEditWritesExactlyItsFieldsAndTheNextScreenShowsThem) {
-  const std::string line_15_before = "[1] Fuel Ore : 10 % [2] Organics : 25 % [3] Equipment : 5 %";
   const std::vector<EditCase> cases = {
-      {"A", 10, {}, "a\rNew Harbor\r", Name("New Harbor"), "", true,
-       {"[A] PortName : New Harbor" + Blanks(10)}},
-      {"C", 10, {}, "c\rSea Wolf\r", ShipName("Sea Wolf"), "", true,
-       {"[C] Last Ship to Port : Sea Wolf" + Blanks(12)}},
-      {"D", 10, {}, "d\r12\r", Robber(12), "", true,
-       {"[D] Last Robbed By : Anne Bonny" + Blanks(30)}},
-      {"B", 10, {}, "b\r1\r", And(StoredClass(1), PriceChanges(-10, -25, 5)), "", true,
-       {"[B] Class : 1 ", line_15_before}},
-      {"E", 10, {}, "e\r900\r", OnHand(0, 900), "", true, {"[E] Ore On Hand : 900 "}},
-      {"F", 10, {}, "f\r1500\r", OnHand(1, 1500), "", true, {"[F] Org On Hand : 1500 "}},
-      {"G", 10, {}, "g\r3000\r", OnHand(2, 3000), "", true, {"[G] Equ On Hand : 3000 "}},
-      {"H", 10, {}, "h\r70\r", Production(0, 70), "", true, {"[H] Ore Production/Day : 70 "}},
-      {"I", 10, {}, "i\r60\r", Production(1, 60), "", true, {"[I] Org Production/Day : 60 "}},
-      {"J", 10, {}, "j\r3270\r", Production(2, 3270), "", true,
-       {"[J] Equ Production/Day : 3270 "}},
-      {"1", 10, {}, "1\r50\r", PriceChange(0, 50), "", true,
-       {"[B] Class : 4 ", "[1] Fuel Ore : 50 % [2] Organics : 25 % [3] Equipment : 5 %"}},
-      {"2", 10, {}, "2\r40\r", PriceChange(1, 40), "", true,
-       {"[B] Class : 4 ", "[1] Fuel Ore : 10 % [2] Organics : 40 % [3] Equipment : 5 %"}},
-      {"3", 10, {}, "3\r30\r", PriceChange(2, -30), "", true,
-       {"[B] Class : 4 ", "[1] Fuel Ore : 10 % [2] Organics : 25 % [3] Equipment : 30 %"}},
+      EditCase("A", "a\rNew Harbor\r")
+          .Writes(Name("New Harbor"))
+          .Shows({"[A] PortName : New Harbor" + Blanks(10)}),
+      EditCase("C", "c\rSea Wolf\r")
+          .Writes(ShipName("Sea Wolf"))
+          .Shows({"[C] Last Ship to Port : Sea Wolf" + Blanks(12)}),
+      EditCase("D", "d\r12\r")
+          .Writes(Robber(12))
+          .Shows({"[D] Last Robbed By : Anne Bonny" + Blanks(30)}),
+      EditCase("B", "b\r1\r")
+          .Writes(And(StoredClass(1), PriceChanges(-10, -25, 5)))
+          .Shows({"[B] Class : 1 ", "[1] Fuel Ore : 10 % [2] Organics : 25 % [3] Equipment : 5 %"}),
+      EditCase("E", "e\r900\r").Writes(OnHand(0, 900)).Shows({"[E] Ore On Hand : 900 "}),
+      EditCase("F", "f\r1500\r").Writes(OnHand(1, 1500)).Shows({"[F] Org On Hand : 1500 "}),
+      EditCase("G", "g\r3000\r").Writes(OnHand(2, 3000)).Shows({"[G] Equ On Hand : 3000 "}),
+      EditCase("H", "h\r70\r").Writes(Production(0, 70)).Shows({"[H] Ore Production/Day : 70 "}),
+      EditCase("I", "i\r60\r").Writes(Production(1, 60)).Shows({"[I] Org Production/Day : 60 "}),
+      EditCase("J", "j\r3270\r")
+          .Writes(Production(2, 3270))
+          .Shows({"[J] Equ Production/Day : 3270 "}),
+      EditCase("1", "1\r50\r")
+          .Writes(PriceChange(0, 50))
+          .Shows({"[B] Class : 4 ", "[1] Fuel Ore : 50 % [2] Organics : 25 % [3] Equipment : 5 %"}),
+      EditCase("2", "2\r40\r")
+          .Writes(PriceChange(1, 40))
+          .Shows({"[B] Class : 4 ", "[1] Fuel Ore : 10 % [2] Organics : 40 % [3] Equipment : 5 %"}),
+      EditCase("3", "3\r30\r")
+          .Writes(PriceChange(2, -30))
+          .Shows(
+              {"[B] Class : 4 ", "[1] Fuel Ore : 10 % [2] Organics : 25 % [3] Equipment : 30 %"}),
   };
   for (const EditCase& edit : cases) {
     ExpectEdit(edit);
   }
+}
+
+TEST(FieldEditsTest, EachEditWritesItsFieldsOneAtATimeInTheirOrder) {
+  struct Case {
+    std::string typed;
+    std::vector<std::pair<std::size_t, std::size_t>> offsets_and_widths;
+  };
+  const std::vector<Case> cases = {
+      {"a\rNew Harbor\r", {{0, 1}, {1, 20}}},
+      {"c\rSea Wolf\r", {{42, 1}, {43, 20}}},
+      {"d\r12\r", {{117, 2}}},
+      {"d\r\r", {{117, 2}}},
+      {"b\r4\r", {{84, 2}, {100, 2}, {102, 2}, {104, 2}}},
+      {"e\r900\r", {{88, 2}}},
+      {"f\r900\r", {{90, 2}}},
+      {"g\r900\r", {{92, 2}}},
+      {"h\r70\r", {{94, 2}}},
+      {"i\r70\r", {{96, 2}}},
+      {"j\r70\r", {{98, 2}}},
+      {"1\r50\r", {{100, 2}}},
+      {"2\r50\r", {{102, 2}}},
+      {"3\r50\r", {{104, 2}}},
+  };
+  testing::DataFileBuilder file;
+  file.SetPort(10, BaseRecord());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<FieldWrite> expected;
+    for (const auto& [offset, width] : c.offsets_and_widths) {
+      expected.push_back({testing::layout::PortBase(10) + offset, width});
+    }
+    EXPECT_EQ(RunEditor(file, 10, c.typed + "q\r").writes, expected);
+  }
+}
+
+TEST(FieldEditsTest, AFieldWrittenBeyondTheEndOfAShortFileEndsTheFileThere) {
+  testing::DataFileBuilder file;
+  file.SetSize(1000);
+  const EditorRun run = RunEditor(file, 5, "h\r50\rq\r");
+  const std::size_t production = testing::layout::PortBase(5) + 94;
+  ASSERT_EQ(run.after.size(), production + 1);
+  EXPECT_EQ(testing::Int16At(run.after, production), 50);
+  EXPECT_EQ(testing::Bytes(run.after.begin(), run.after.begin() + 1000), run.before);
+  EXPECT_EQ(LastLineStartingWith(run.output, "[H] "), "[H] Ore Production/Day : 50 ");
+  EXPECT_EQ(LastLineStartingWith(run.output, "[B] "), "[B] Class : 7 ");
 }
 
 // A typing slip that no 16-bit integer holds is refused by the edit itself, and the run goes on.
@@ -55,17 +111,19 @@ TEST(FieldEditsTest, ANumberThatNoIntegerHoldsIsRefusedWithTheEditsOwnMessage) {
   };
   for (const Edit& edit : edits) {
     for (const std::string answer : {"40000", "-40000", "1E400", "12.5%", "70000!"}) {
-      ExpectEdit({edit.key + " " + answer, 10, {}, edit.key + "\r" + answer + "\r", {},
-                  edit.refusal});
+      ExpectEdit(
+          EditCase(edit.key + " " + answer, edit.key + "\r" + answer + "\r").Rejects(edit.refusal));
     }
   }
 }
 
 TEST(FieldEditsTest, ADamagedRobberNumberShowsNobodyAndCanBeMended) {
-  for (const std::int16_t robber : {-1, 300, 151, 200, -32768}) {
+  for (const std::int16_t robber : std::vector<std::int16_t>{-1, 300, 151, 200, -32768}) {
     SCOPED_TRACE(robber);
-    ExpectEdit({"mend", 10, Robber(robber), "d\r12\r", Robber(12), "", true,
-                {"[D] Last Robbed By : Anne Bonny" + Blanks(30)}});
+    ExpectEdit(EditCase("mend", "d\r12\r")
+                   .From(Robber(robber))
+                   .Writes(Robber(12))
+                   .Shows({"[D] Last Robbed By : Anne Bonny" + Blanks(30)}));
     testing::DataFileBuilder file;
     testing::PortFields fields = BaseRecord();
     fields.robber = robber;

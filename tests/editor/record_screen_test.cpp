@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <set>
-#include <string>
-#include <vector>
-
 #include "datafile/port_record.h"
 #include "editor/editor_run.h"
 #include "editor/record_screen.h"
@@ -11,10 +5,17 @@
 #include "support/colour_runs.h"
 #include "support/fake_platform.h"
 
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace dockward {
 namespace {
 
-std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+std::string Blanks(std::size_t count) {
+  return std::string(count, ' ');
+}
 
 PortRecord Tortuga() {
   PortRecord record;
@@ -42,8 +43,8 @@ TEST(RecordScreenTest, ShowsTheWholeRecordLineByLine) {
   const std::string expected = "[A] PortName : Tortuga" + Blanks(13) + "\r\n" +
                                "[B] Class : 3 \r\n"
                                "[C] Last Ship to Port : Black Pearl" +
-                               Blanks(9) + "\r\n" + "[D] Last Robbed By : Blackbeard" +
-                               Blanks(30) + "\r\n" +
+                               Blanks(9) + "\r\n" + "[D] Last Robbed By : Blackbeard" + Blanks(30) +
+                               "\r\n" +
                                "[E] Ore On Hand : 1200 \r\n"
                                "[F] Org On Hand : 0 \r\n"
                                "[G] Equ On Hand :-5 \r\n"
@@ -75,7 +76,9 @@ TEST(RecordScreenTest, ShowsEachLineAsItsValuesGiveIt) {
       {"negative production", [](PortRecord& r) { r.production[1] = -1; },
        "[I] Org Production/Day :-1 "},
       {"price changes -32768",
-       [](PortRecord& r) { r.price_change = {-32768, -32768, -32768}; },
+       [](PortRecord& r) {
+         r.price_change = {-32768, -32768, -32768};
+       },
        "[1] Fuel Ore :-32768 % [2] Organics :-32768 % [3] Equipment :-32768 %"},
       {"class 0", [](PortRecord& r) { r.port_class = 0; }, "[B] Class : 0 "},
       {"empty port name", [](PortRecord& r) { r.port_name = Blanks(20); },
@@ -107,15 +110,26 @@ TEST(RecordScreenTest, ShowsKeysAndValuesInYellowAndLabelsInTheirColours) {
     Console console(terminal);
     ShowRecordScreen(console, Tortuga());
   }
-  const std::vector<std::string> yellow_expected = {
-      "A", "Tortuga" + Blanks(13) + "\n", "B", " 3 \n", "C", "Black Pearl" + Blanks(9) + "\n",
-      "D", "Blackbeard" + Blanks(30) + "\n", "E", " 1200 \n", "F", " 0 \n", "G", "-5 \n\n",
-      "H", " 300 \n", "I", " 150 \n", "J", " 3270 \n\nMaximum Changes in price :\n", "1",
-      " 10 % ", "2", " 25 % ", "3", " 5 %\n\n"};
-  const std::set<std::string> labels = {
-      "PortName",    "Class",       "Last Ship to Port",  "Last Robbed By",
-      "Ore On Hand", "Org On Hand", "Equ On Hand",        "Ore Production/Day",
-      "Org Production/Day", "Equ Production/Day", "Fuel Ore", "Organics", "Equipment"};
+  const std::vector<std::string> yellow_expected = {"A", "Tortuga" + Blanks(13) + "\n",
+                                                    "B", " 3 \n",
+                                                    "C", "Black Pearl" + Blanks(9) + "\n",
+                                                    "D", "Blackbeard" + Blanks(30) + "\n",
+                                                    "E", " 1200 \n",
+                                                    "F", " 0 \n",
+                                                    "G", "-5 \n\n",
+                                                    "H", " 300 \n",
+                                                    "I", " 150 \n",
+                                                    "J", " 3270 \n\nMaximum Changes in price :\n",
+                                                    "1", " 10 % ",
+                                                    "2", " 25 % ",
+                                                    "3", " 5 %\n\n"};
+  const std::set<std::string> labels = {"PortName",           "Class",
+                                        "Last Ship to Port",  "Last Robbed By",
+                                        "Ore On Hand",        "Org On Hand",
+                                        "Equ On Hand",        "Ore Production/Day",
+                                        "Org Production/Day", "Equ Production/Day",
+                                        "Fuel Ore",           "Organics",
+                                        "Equipment"};
   std::vector<std::string> yellow;
   for (const testing::ColourRun& run : testing::ColourRuns(terminal.Written())) {
     SCOPED_TRACE(run.text);

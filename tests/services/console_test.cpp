@@ -337,7 +337,8 @@ TEST(ConsoleScrolling, Row25StaysWhileManyLinesScrollPast) {
 }
 
 TEST(ConsoleStart, OnRow25ScrollsOnceAndStartsOnRow24InTheSameColumn) {
-  std::string earlier;
+  // The earlier program left a blue background in force.
+  std::string earlier = "\x1b[44m";
   for (int line = 1; line <= 24; ++line) {
     earlier += "line " + std::to_string(line) + "\r\n";
   }
@@ -350,6 +351,8 @@ TEST(ConsoleStart, OnRow25ScrollsOnceAndStartsOnRow24InTheSameColumn) {
   EXPECT_EQ(screen.RowText(23), "line 24" + Text(73, ' '));
   EXPECT_EQ(screen.RowText(24), Text(12, ' ') + "Port" + Text(64, ' '));
   EXPECT_EQ(screen.RowText(25), "$ dockward 5" + Text(68, ' '));
+  EXPECT_EQ(screen.CellAt(24, 1).bg_index, 0);
+  EXPECT_EQ(screen.CellAt(24, 80).bg_index, 0);
 }
 
 TEST(ConsoleStart, WithinTheTextAreaStartsWhereTheCursorStands) {
@@ -393,6 +396,32 @@ TEST(ConsoleStart, ACursorBeyondColumn80StandsBeyondTheLine) {
   EXPECT_EQ(console.Cursor(), (CursorPosition{5, 81}));
   console.PrintText("x", false);
   EXPECT_EQ(console.Cursor(), (CursorPosition{6, 2}));
+}
+
+TEST(ConsoleStart, OnOtherSizesKeepsTheLastRowOutAndBreaksLinesAt80) {
+  struct Case {
+    TerminalSize size;
+    std::string answer;
+    int text_rows;
+    CursorPosition start;
+  };
+  const std::vector<Case> cases = {
+      {{24, 80}, "\x1b[24;5R", 23, {23, 5}},
+      {{40, 132}, "\x1b[40;100R", 39, {39, 81}},
+      {{40, 132}, "\x1b[10;1R", 39, {10, 1}},
+      // A terminal that does not tell its size is taken for 25 rows.
+      {{0, 0}, "\x1b[25;1R", 24, {24, 1}},
+  };
+  for (const Case& c : cases) {
+    FakeTerminal terminal(c.size);
+    terminal.AnswerCursorRequestsWith(c.answer);
+    Console console(terminal);
+    EXPECT_EQ(console.TextRows(), c.text_rows) << c.size.rows << " rows";
+    EXPECT_EQ(console.Cursor(), c.start) << c.size.rows << " rows";
+    console.MoveCursor({1, 1});
+    console.PrintText(Text(100), false);
+    EXPECT_EQ(console.Cursor(), (CursorPosition{2, 21})) << c.size.rows << " rows";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

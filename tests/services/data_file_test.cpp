@@ -3,10 +3,10 @@
 #include "services/posix_platform.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/working_directory.h"
 
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -41,8 +42,7 @@ int RaisedError(auto call) {
 }
 
 std::string_view AccessName(FileAccess access) {
-  constexpr std::array<std::string_view, 3> kNames = {"read and write", "write only",
-                                                      "read only"};
+  constexpr std::array<std::string_view, 3> kNames = {"read and write", "write only", "read only"};
   return kNames[static_cast<std::size_t>(access)];
 }
 
@@ -66,15 +66,12 @@ public:
     const int error = open_errors[static_cast<std::size_t>(access)];
     return error != 0 ? SysResult{0, error} : real_.Open(name, access);
   }
-  std::vector<std::string> ListCurrentDirectory() override {
-    return real_.ListCurrentDirectory();
-  }
+  std::vector<std::string> ListCurrentDirectory() override { return real_.ListCurrentDirectory(); }
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
     ++transfers;
     return read_error != 0 ? SysResult{0, read_error} : real_.ReadAt(handle, into, offset);
   }
-  SysResult WriteAt(int handle, std::span<const std::uint8_t> from,
-                    std::int64_t offset) override {
+  SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
     ++transfers;
     if (write_error != 0) {
       return {0, write_error};
@@ -96,12 +93,6 @@ private:
 // Each test runs in a fresh directory of its own, as the program runs in the game's directory.
 class DataFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    saved_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-  }
-  void TearDown() override { std::filesystem::current_path(saved_); }
-
   std::set<std::string> Listing() const {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
@@ -111,10 +102,8 @@ protected:
   }
 
   testing::TempDir dir_;
+  testing::WorkingDirectory in_dir_{dir_.Path()};
   PosixFileSystem files_;
-
-private:
-  std::filesystem::path saved_;
 };
 
 // Runs what in a child process and gives back the text it returned; the child can change
@@ -180,11 +169,13 @@ TEST_F(DataFileTest, FindsTheNameWithoutRegardToCase) {
       {{"cxdata.daT"}, 0},
       {{"cxdata.dat.bak", "xcxdata.dat", "cxdata.da", "cxdata"}, std::nullopt},
   };
-  for (const Case& c : cases) {
-    testing::TempDir dir;
-    std::filesystem::current_path(dir.Path());
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    const std::filesystem::path dir = dir_.File("case " + std::to_string(n));
+    std::filesystem::create_directory(dir);
+    const testing::WorkingDirectory in_case(dir.string());
     for (std::size_t i = 0; i < c.names.size(); ++i) {
-      WriteFileBytes(dir.File(c.names[i]), {static_cast<std::uint8_t>(i + 1)});
+      WriteFileBytes((dir / c.names[i]).string(), {static_cast<std::uint8_t>(i + 1)});
     }
     const std::string label = "first of " + c.names.front() + " and " + c.names.back();
     if (!c.opened) {
@@ -268,12 +259,9 @@ TEST_F(DataFileTest, ReadsZeroBytesBeyondTheEndOfAShortFile) {
     Bytes read;
   };
   const std::vector<Case> cases = {
-      {1, 2, {1, 2}},
-      {3, 1, {3}},
-      {2, 4, {2, 3, 0, 0}},
-      {4, 2, {0, 0}},
-      {1000, 20, Bytes(20, 0)},
-      {INT32_MAX, 40, Bytes(40, 0)},
+      {1, 2, {1, 2}},           {3, 1, {3}},
+      {2, 4, {2, 3, 0, 0}},     {4, 2, {0, 0}},
+      {1000, 20, Bytes(20, 0)}, {INT32_MAX, 40, Bytes(40, 0)},
   };
   WriteFileBytes(dir_.File("cxdata.dat"), {1, 2, 3});
   DataFile file = OpenDataFile(files_);

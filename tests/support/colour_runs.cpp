@@ -1,8 +1,8 @@
 #include "support/colour_runs.h"
 
-#include <charconv>
-
 #include "support/pty_screen.h"
+
+#include <charconv>
 
 namespace dockward::testing {
 

@@ -11,8 +11,7 @@ namespace dockward::testing {
 
 class WorkingDirectory {
 public:
-  explicit WorkingDirectory(const std::string& path)
-      : previous_(std::filesystem::current_path()) {
+  explicit WorkingDirectory(const std::string& path) : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(path);
   }
   ~WorkingDirectory() {

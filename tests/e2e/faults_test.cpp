@@ -1,0 +1,312 @@
+// The data file as the file system really gives it: full, refused, odd, large, missing or
+// named in another case. Each test runs the built program against a real file and proves from
+// its exit status, its output and the file's bytes that nothing was lost or made up.
+
+#include "e2e/faults_fixture.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace dockward::testing::faults {
+namespace {
+
+constexpr int kDiskFull = 61;
+constexpr int kFileNotFound = 53;
+constexpr int kPathFileAccess = 75;
+
+constexpr std::size_t npos = std::string::npos;
+
+PortFields SomePort() {
+  PortFields port;
+  port.name = "Alpha";
+  port.last_ship = "Old Ship";
+  port.on_hand = {100, 200, 300};
+  port.production = {50, 60, 70};
+  port.price_change = {10, -20, 30};
+  return port;
+}
+
+bool Contains(const std::string& text, std::string_view piece) {
+  return text.find(piece) != npos;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Disk full: the first write that the medium can't store raises 61 and ends the run.
+
+class FaultsDevFullTest : public FaultsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FaultsDevFullTest, TheFirstWriteOfAnEditRaises61) {
+  std::filesystem::create_symlink("/dev/full", DataFilePath());
+  const FaultRun run = RunScript(GetParam());
+
+  EXPECT_EQ(run.status, kDiskFull) << run.output;
+  // Reading the device gives zero bytes: the record is there, empty, of class 7.
+  EXPECT_TRUE(Contains(RecordScreenOfPass(run.output, 1), "[B] Class : 7 \r\n")) << run.output;
+  EXPECT_TRUE(EndsWithErrorLevel(run.output, kDiskFull));
+}
+
+// The name edit's first write is one byte, the class edit's the first of four fields.
+INSTANTIATE_TEST_SUITE_P(Edits, FaultsDevFullTest,
+                         ::testing::Values("a\rHarbour\r", "b\r3\r", "e\r0\r", "1\r50\r"));
+
+// A file system of its own for one test, unmounted when the test ends.
+class SmallFileSystem {
+public:
+  // Null when mounting is not permitted here.
+  static std::unique_ptr<SmallFileSystem> Mount(const std::string& path, std::string_view size) {
+    std::filesystem::create_directory(path);
+    const std::string options = "size=" + std::string(size) + ",mode=0755";
+    if (mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+      return nullptr;
+    }
+    return std::unique_ptr<SmallFileSystem>(new SmallFileSystem(path));
+  }
+  ~SmallFileSystem() { umount2(path_.c_str(), MNT_DETACH); }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  // Writes a file as large as the free space; afterwards no block is left.
+  void FillUp() const {
+    const int fd = open((path_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> block(65536, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    close(fd);
+    struct statvfs space {};
+    ASSERT_EQ(statvfs(path_.c_str(), &space), 0);
+    ASSERT_EQ(space.f_bavail, 0U);
+  }
+
+private:
+  explicit SmallFileSystem(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
+TEST_F(FaultsTest, AFullFileSystemRaises61AndKeepsEveryFieldWrittenBefore) {
+  // The file ends on a page boundary inside port 51's record, just before its price changes:
+  // the fields in front of them can be written in place, a price change needs a new page.
+  constexpr int kPort51 = 51;
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kFileSize = FieldPosition(layout::kPriceChange[0], kPort51) - 1;
+  static_assert(kFileSize % kPage == 0);
+  if (sysconf(_SC_PAGESIZE) != static_cast<long>(kPage)) {
+    GTEST_SKIP() << "the file's end lies on a page boundary only with pages of 4096 bytes";
+  }
+  const std::string mount_point = dir_.File("fs");
+  const auto file_system = SmallFileSystem::Mount(mount_point, "1m");
+  if (!file_system) {
+    GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  }
+  PortFields port = SomePort();
+  port.on_hand = {1000, 200, 300};
+  port.production = {100, 60, 70};
+  DataFileBuilder file;
+  file.SetPort(kPort51, port).SetSize(kFileSize);
+  file.WriteTo(mount_point + "/cxdata.dat");
+  ASSERT_NO_FATAL_FAILURE(file_system->FillUp());
+
+  PtyProgram program = Dockward({std::to_string(kPort51)});
+  program.working_directory = mount_point;
+  const FaultRun run = Run(program, "a\rHarbour\rc\rNomad\rh\r300\re\r2000\r1\r50\r");
+
+  EXPECT_EQ(run.status, kDiskFull) << run.output;
+  EXPECT_TRUE(EndsWithErrorLevel(run.output, kDiskFull));
+  Bytes expected = file.Build();
+  Store(expected, FieldPosition(layout::kPortNameLength, kPort51), WrittenName("Harbour"));
+  Store(expected, FieldPosition(layout::kShipNameLength, kPort51), WrittenName("Nomad"));
+  Store(expected, FieldPosition(layout::kProduction[0], kPort51), Int16Bytes(300));
+  Store(expected, FieldPosition(layout::kOnHand[0], kPort51), Int16Bytes(2000));
+  const Bytes after = ReadFileBytes(mount_point + "/cxdata.dat");
+  EXPECT_EQ(after.size(), kFileSize);
+  EXPECT_EQ(DiffRanges(expected, after), std::vector<std::size_t>{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Access the file's modes refuse.
+
+TEST_F(FaultsTest, AReadOnlyFileIsShownAndTheFirstEditRaises75LeavingItUnchanged) {
+  if (!RunUnprivileged()) {
+    GTEST_SKIP() << "running as root without setpriv";
+  }
+  WriteDataFile(DataFileBuilder().SetPort(kPort, SomePort()));
+  ASSERT_EQ(chmod(DataFilePath().c_str(), 0444), 0);
+  const Bytes before = ReadFileBytes(DataFilePath());
+
+  const FaultRun run = RunScript("e\r400\r");
+
+  EXPECT_EQ(run.status, kPathFileAccess) << run.output;
+  EXPECT_TRUE(Contains(RecordScreenOfPass(run.output, 1),
+                       "[A] PortName : Alpha               \r\n"))
+      << run.output;
+  EXPECT_TRUE(Contains(RecordScreenOfPass(run.output, 1), "[E] Ore On Hand : 100 \r\n"));
+  EXPECT_TRUE(EndsWithErrorLevel(run.output, kPathFileAccess));
+  EXPECT_EQ(DiffRanges(before, ReadFileBytes(DataFilePath())), std::vector<std::size_t>{});
+}
+
+// A file that opens but can't be read fails at the load's first read, before the screen.
+TEST_F(FaultsTest, AWriteOnlyFileRaises75BeforeTheScreenIsShown) {
+  if (!RunUnprivileged()) {
+    GTEST_SKIP() << "running as root without setpriv";
+  }
+  WriteDataFile(DataFileBuilder().SetPort(kPort, SomePort()));
+  ASSERT_EQ(chmod(DataFilePath().c_str(), 0222), 0);
+  const Bytes before = ReadFileBytes(DataFilePath());
+
+  const FaultRun run = RunScript("e\r400\rq\r");
+
+  EXPECT_EQ(run.status, kPathFileAccess) << run.output;
+  EXPECT_EQ(run.output.rfind("Errorlevel 75 occurred at ", 0), 0U) << run.output;
+  EXPECT_TRUE(EndsWithErrorLevel(run.output, kPathFileAccess));
+  EXPECT_EQ(DiffRanges(before, ReadFileBytes(DataFilePath())), std::vector<std::size_t>{});
+}
+
+TEST_F(FaultsTest, ADirectoryNamedCxdataDatRaises75BeforeTheScreenIsShown) {
+  std::filesystem::create_directory(DataFilePath());
+
+  const FaultRun run = RunScript("e\r400\rq\r");
+
+  EXPECT_EQ(run.status, kPathFileAccess) << run.output;
+  EXPECT_EQ(run.output.rfind("Errorlevel 75 occurred at ", 0), 0U) << run.output;
+  EXPECT_TRUE(EndsWithErrorLevel(run.output, kPathFileAccess));
+  EXPECT_EQ(DirectoryListing(dir_.Path()), std::vector<std::string>{"cxdata.dat/"});
+  EXPECT_TRUE(std::filesystem::is_empty(DataFilePath()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files of odd sizes.
+
+// The 20 bytes of a name field that follow its length byte, as the program writes them.
+Bytes NameCharacters(std::string_view name) {
+  const Bytes field = WrittenName(name);
+  return Bytes(field.begin() + 1, field.end());
+}
+
+struct GrowingEdit {
+  const char* script;
+  layout::Stretch last_field; // the field the edit writes last
+  Bytes stored;               // what that field holds afterwards
+};
+
+class FaultsEmptyFileTest : public FaultsTest, public ::testing::WithParamInterface<GrowingEdit> {};
+
+// An empty file reads as a record of zeros; a write beyond its end makes the file end with the
+// field written.
+TEST_P(FaultsEmptyFileTest, ShowsZerosAndAnEditMakesTheFileEndWithItsField) {
+  WriteFileBytes(DataFilePath(), {});
+  const FaultRun run = RunScript(std::string(GetParam().script) + "q\r");
+
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string first = RecordScreenOfPass(run.output, 1);
+  EXPECT_TRUE(Contains(first, "[A] PortName : " + std::string(20, ' ') + "\r\n")) << first;
+  EXPECT_TRUE(Contains(first, "[B] Class : 7 \r\n")) << first;
+  EXPECT_TRUE(Contains(first, "[D] Last Robbed By : Nobody\r\n")) << first;
+  EXPECT_TRUE(Contains(first, "[J] Equ Production/Day : 0 \r\n")) << first;
+
+  const Bytes after = ReadFileBytes(DataFilePath());
+  const std::size_t position = FieldPosition(GetParam().last_field);
+  ASSERT_EQ(after.size(), position + GetParam().last_field.width - 1);
+  EXPECT_EQ(Bytes(after.end() - static_cast<std::ptrdiff_t>(GetParam().stored.size()), after.end()),
+            GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, FaultsEmptyFileTest,
+    ::testing::Values(GrowingEdit{"d\r7\r", layout::kRobber, Int16Bytes(7)},
+                      GrowingEdit{"a\rNew\r", layout::kPortName, NameCharacters("New")},
+                      GrowingEdit{"e\r0\r", layout::kOnHand[0], Int16Bytes(0)}));
+
+TEST_F(FaultsTest, ASparseFileLargerThan4GiBIsEditedInPlace) {
+  constexpr off_t kLargeSize = off_t{5} << 30;
+  const DataFileBuilder file = DataFileBuilder().SetPort(kPort, SomePort());
+  WriteDataFile(file);
+  ASSERT_EQ(truncate(DataFilePath().c_str(), kLargeSize), 0);
+
+  const FaultRun run = RunScript("e\r400\rq\r");
+
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(Contains(RecordScreenOfPass(run.output, 1), "[A] PortName : Alpha")) << run.output;
+  EXPECT_TRUE(Contains(RecordScreenOfPass(run.output, 2), "[E] Ore On Hand : 400 \r\n"));
+  EXPECT_EQ(std::filesystem::file_size(DataFilePath()), static_cast<std::uintmax_t>(kLargeSize));
+  Bytes start(layout::kFullFileSize);
+  const int fd = open(DataFilePath().c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pread(fd, start.data(), start.size(), 0), static_cast<ssize_t>(start.size()));
+  close(fd);
+  EXPECT_EQ(DiffRanges(file.Build(), start), PortFieldPositions(kPort, {layout::kOnHand[0]}));
+  EXPECT_EQ(Int16At(start, FieldPosition(layout::kOnHand[0])), 400);
+}
+
+// ---------------------------------------------------------------------------------------------
+// No data file: the message, exit status 53, and the directory as it was.
+
+struct MissingFileCase {
+  std::vector<std::string> arguments;
+  bool dangling_link; // cxdata.dat is a link to a file that doesn't exist
+};
+
+class FaultsMissingFileTest : public FaultsTest,
+                              public ::testing::WithParamInterface<MissingFileCase> {};
+
+TEST_P(FaultsMissingFileTest, ShowsTheMessageEndsWith53AndCreatesNothing) {
+  WriteFileBytes(dir_.File("CXDATA.BAK"), {1, 2, 3});
+  WriteFileBytes(dir_.File("cxdata.da"), {4});
+  std::filesystem::create_directory(dir_.File("cxdata"));
+  if (GetParam().dangling_link) {
+    std::filesystem::create_symlink("gone.dat", DataFilePath());
+  }
+  const std::vector<std::string> before = DirectoryListing(dir_.Path());
+
+  const FaultRun run = RunScript("e\r400\rq\r", GetParam().arguments);
+
+  EXPECT_EQ(run.status, kFileNotFound) << run.output;
+  EXPECT_EQ(run.output,
+            "The CXDATA.DAT file was not found in the current directory. This file is\r\n"
+            "abosolutely ESSENTIAL to the operation of this program; you must run this \r\n"
+            "from your Corvanox directory.\r\n");
+  EXPECT_EQ(DirectoryListing(dir_.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, FaultsMissingFileTest,
+                         ::testing::Values(MissingFileCase{{"5"}, false},
+                                           MissingFileCase{{}, false},
+                                           MissingFileCase{{"abc"}, false},
+                                           MissingFileCase{{"40000"}, false},
+                                           MissingFileCase{{"5"}, true},
+                                           MissingFileCase{{"401"}, true}));
+
+// ---------------------------------------------------------------------------------------------
+// The name in another case.
+
+class FaultsNameCaseTest : public FaultsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FaultsNameCaseTest, TheFileIsFoundAndEditedInPlace) {
+  const std::string name = GetParam();
+  const DataFileBuilder file = DataFileBuilder().SetPort(kPort, SomePort());
+  file.WriteTo(dir_.File(name));
+  const std::vector<std::string> before = DirectoryListing(dir_.Path());
+
+  const FaultRun run = RunScript("e\r400\rq\r");
+
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(Contains(RecordScreenOfPass(run.output, 2), "[E] Ore On Hand : 400 \r\n"))
+      << run.output;
+  EXPECT_EQ(DirectoryListing(dir_.Path()), before);
+  EXPECT_EQ(DiffRanges(file.Build(), ReadFileBytes(dir_.File(name))),
+            PortFieldPositions(kPort, {layout::kOnHand[0]}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FaultsNameCaseTest, ::testing::Values("CXDATA.DAT", "CxData.Dat"));
+
+} // namespace
+} // namespace dockward::testing::faults

@@ -1,0 +1,263 @@
+// Standard input and output redirected to files and pipes, with the terminal on the other side:
+// where the echo goes, what a redirected output holds, how a script's lines end, what the end
+// of the input does and that a script's rest is left to the next command.
+
+#include "e2e/dockward_fixture.h"
+#include "support/data_file_layout.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace dockward::testing {
+namespace {
+
+constexpr std::string_view kOnHandQuestion =
+    "How much Fuel Ore should this port have available to trade?";
+constexpr std::string_view kOnHandNote =
+    "(Note: must be no more than ten times the production per day)";
+constexpr int kInputPastEnd = 62;
+
+PortFields Port() {
+  PortFields port;
+  port.name = "Alpha Base";
+  port.last_ship = "Star Runner";
+  port.on_hand = {0, 200, 300};
+  port.production = {50, 60, 70};
+  port.price_change = {5, 7, 9};
+  return port;
+}
+
+ShownRecord Shown(int fuel_ore_on_hand) {
+  ShownRecord shown;
+  shown.name = "Alpha Base";
+  shown.port_class = 7;
+  shown.last_ship = "Star Runner";
+  shown.robber = "Nobody";
+  shown.on_hand = {fuel_ore_on_hand, 200, 300};
+  shown.production = {50, 60, 70};
+  shown.price_change = {5, 7, 9};
+  return shown;
+}
+
+// The session of the scripts below, e, 500 and q, as one stream of bytes; with the echo of the
+// typed characters where the screen shows them, without it as a redirected output holds it.
+std::string SessionBytes(bool with_echo) {
+  auto typed = [&](std::string_view text) { return with_echo ? std::string(text) : ""; };
+  return RecordScreenBytes(Shown(0)) + std::string(kCommandPrompt) + typed("e") + "\r\n" +
+         std::string(kOnHandQuestion) + "\r\n" + std::string(kOnHandNote) + "\r\n > " +
+         typed("500") + "\r\n" + RecordScreenBytes(Shown(500)) + std::string(kCommandPrompt) +
+         typed("q") + "\r\n";
+}
+
+// The lines of bytes, without their trailing blanks.
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = bytes.find("\r\n"); end != std::string::npos;
+       start = end + 2, end = bytes.find("\r\n", start)) {
+    lines.push_back(TrimRight(bytes.substr(start, end - start)));
+  }
+  lines.push_back(TrimRight(bytes.substr(start)));
+  return lines;
+}
+
+// Everything the terminal showed, the rows that scrolled off first, without trailing blanks
+// and without the empty rows at the foot.
+std::vector<std::string> Transcript(const PtyScreen& screen) {
+  std::vector<std::string> rows;
+  for (const std::string& row : screen.ScrolledOffRows()) {
+    rows.push_back(TrimRight(row));
+  }
+  for (int row = 1; row <= PtyScreen::kRows; ++row) {
+    rows.push_back(TrimRight(screen.RowText(row)));
+  }
+  while (!rows.empty() && rows.back().empty()) {
+    rows.pop_back();
+  }
+  return rows;
+}
+
+std::vector<std::string> WithoutTrailingEmpty(std::vector<std::string> lines) {
+  while (!lines.empty() && lines.back().empty()) {
+    lines.pop_back();
+  }
+  return lines;
+}
+
+std::string Text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+Bytes BytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+class RedirectionE2eTest : public DockwardTest {
+protected:
+  void SetUp() override {
+    WriteDataFile(Port());
+    before_ = DataFileBytes();
+    PortFields after = Port();
+    after.on_hand[0] = 500;
+    expected_after_ = DataFileBuilder().SetPort(kPort, after).Build();
+  }
+
+  Redirection InputFile(std::string_view bytes) {
+    WriteFileBytes(output_dir_.File("in"), BytesOf(bytes));
+    return Redirection::File(output_dir_.File("in"));
+  }
+
+  Bytes before_;
+  Bytes expected_after_;
+  TempDir output_dir_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Redirected input with the screen on the terminal: the typed lines come from the script and
+// are echoed as if typed, whatever ends the script's lines.
+
+struct ScriptCase {
+  const char* name;
+  bool from_pipe;
+  std::string_view line_end;
+};
+
+void PrintTo(const ScriptCase& script, std::ostream* os) {
+  *os << script.name;
+}
+
+class ScriptInputE2eTest : public RedirectionE2eTest,
+                           public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptInputE2eTest, AnswersThePromptsAndIsEchoedOnTheScreen) {
+  const ScriptCase& script = GetParam();
+  const std::string end(script.line_end);
+  const std::string lines = "e" + end + "500" + end + "q" + end;
+  if (script.from_pipe) {
+    Start({"5"}, Redirection::Pipe(), Redirection::Terminal());
+    screen_.WriteStdin(lines);
+    screen_.CloseStdin();
+  } else {
+    Start({"5"}, InputFile(lines), Redirection::Terminal());
+  }
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+
+  EXPECT_EQ(Transcript(screen_), WithoutTrailingEmpty(Lines(SessionBytes(true))));
+  EXPECT_EQ(DiffRanges(expected_after_, DataFileBytes()), std::vector<std::size_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptInputE2eTest,
+    ::testing::Values(ScriptCase{"PipeLf", true, "\n"}, ScriptCase{"PipeCr", true, "\r"},
+                      ScriptCase{"PipeCrLf", true, "\r\n"}, ScriptCase{"FileLf", false, "\n"},
+                      ScriptCase{"FileCr", false, "\r"}, ScriptCase{"FileCrLf", false, "\r\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Redirected output.
+
+TEST_F(RedirectionE2eTest, OutputToAFileGetsTheScreenAndLineEndsWhileTheTerminalShowsTheEcho) {
+  Start({"5"}, Redirection::Terminal(), Redirection::File(output_dir_.File("out")));
+  ASSERT_TRUE(WaitForKeyWaits(screen_, 1));
+  TypeLine("e");
+  TypeLine("500");
+  screen_.Type("q\r");
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+
+  EXPECT_EQ(Text(ReadFileBytes(output_dir_.File("out"))), SessionBytes(false));
+  // The echo in the colour of each question's answer, each line ended on the screen too.
+  EXPECT_TRUE(RowInColour(screen_, 1, "e", 14));
+  EXPECT_TRUE(RowInColour(screen_, 2, "500", 11));
+  EXPECT_TRUE(RowInColour(screen_, 3, "q", 14));
+  EXPECT_TRUE(RowIsBlank(screen_, 4));
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{4, 1}));
+  EXPECT_EQ(DiffRanges(expected_after_, DataFileBytes()), std::vector<std::size_t>{});
+}
+
+TEST_F(RedirectionE2eTest, BothRedirectedEchoNothingAndTheOutputHoldsTheWholeSession) {
+  Start({"5"}, InputFile("e\n500\nq\n"), Redirection::File(output_dir_.File("out")));
+  ASSERT_EQ(screen_.WaitForExit(), 0);
+
+  EXPECT_EQ(Text(ReadFileBytes(output_dir_.File("out"))), SessionBytes(false));
+  EXPECT_EQ(screen_.TrimmedScreenText(), std::string(PtyScreen::kRows - 1, '\n'));
+  EXPECT_EQ(DiffRanges(expected_after_, DataFileBytes()), std::vector<std::size_t>{});
+}
+
+TEST_F(RedirectionE2eTest, ABreakWithOutputRedirectedWritesBreakThereAndEndsAtOnce) {
+  Start({"5"}, Redirection::Terminal(), Redirection::File(output_dir_.File("out")));
+  ASSERT_TRUE(WaitForKeyWaits(screen_, 1));
+  TypeKeys("ab", 2);
+  screen_.Type(keys::kCtrlC);
+  ASSERT_EQ(screen_.WaitForExit(), 0);
+
+  EXPECT_EQ(Text(ReadFileBytes(output_dir_.File("out"))),
+            RecordScreenBytes(Shown(0)) + std::string(kCommandPrompt) + "*Break*");
+  EXPECT_EQ(TrimRight(screen_.RowText(1)), "ab");
+  EXPECT_EQ(screen_.TrimmedScreenText().find("Hit any key"), std::string::npos);
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end of the input while a line is read is error 62.
+
+TEST_F(RedirectionE2eTest, EndOfInputAtAQuestionEndsWithErrorLevel62) {
+  Start({"5"}, Redirection::Pipe(), Redirection::Terminal());
+  screen_.WriteStdin("e\n");
+  screen_.CloseStdin();
+  ASSERT_EQ(screen_.WaitForExit(), kInputPastEnd) << screen_.TrimmedScreenText();
+
+  // The trap's line continues behind the " > " where the answer was awaited.
+  const int row = LastRowStartingWith(screen_, " > ");
+  ASSERT_GT(row, 0) << screen_.TrimmedScreenText();
+  EXPECT_TRUE(IsErrorLevelLine(TrimRight(screen_.RowText(row)).substr(3), kInputPastEnd));
+  EXPECT_EQ(DosColour(screen_.CellAt(row, 4)), 12);
+  EXPECT_EQ(TrimRight(screen_.RowText(row - 1)), kOnHandNote);
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+TEST_F(RedirectionE2eTest, EndOfInputAtThePromptFitsTheErrorLevelLineItemByItem) {
+  Start({"5"}, InputFile(""), Redirection::File(output_dir_.File("out")));
+  ASSERT_EQ(screen_.WaitForExit(), kInputPastEnd);
+
+  // Behind the prompt in column 35 everything up to " on " fits; the date, printed as one
+  // item, does not and begins the next line.
+  const std::string head = RecordScreenBytes(Shown(0)) + std::string(kCommandPrompt);
+  const std::string output = Text(ReadFileBytes(output_dir_.File("out")));
+  ASSERT_TRUE(output.starts_with(head)) << output;
+  ASSERT_TRUE(output.ends_with("\r\n")) << output;
+  std::string line = output.substr(head.size(), output.size() - head.size() - 2);
+  const std::size_t break_at = line.find(" on \r\n");
+  ASSERT_EQ(break_at, std::string("Errorlevel 62 occurred at hh:mm:ss").size()) << line;
+  line.erase(break_at + 4, 2);
+  EXPECT_TRUE(IsErrorLevelLine(line, kInputPastEnd));
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program reads no further than the "q" line, so the rest of a script goes to whatever
+// the shell runs next.
+
+class ScriptRestE2eTest : public RedirectionE2eTest,
+                          public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(ScriptRestE2eTest, IsLeftForTheNextCommand) {
+  const std::string end(GetParam());
+  const std::string rest = "REST 1" + end + "REST 2" + end;
+  WriteFileBytes(dir_.File("script"), BytesOf("k" + end + "q" + end + rest));
+  PtyProgram shell({"/bin/sh", "-c", R"({ "$0" 5; cat; } < script)", DOCKWARD_BINARY});
+  shell.working_directory = dir_.Path();
+  shell.stdout_to = Redirection::Pipe();
+  screen_.Start(shell);
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+
+  const std::string one_pass = RecordScreenBytes(Shown(0)) + std::string(kCommandPrompt) + "\r\n";
+  EXPECT_EQ(screen_.CapturedStdout(), one_pass + one_pass + rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, ScriptRestE2eTest, ::testing::Values("\n", "\r"),
+                         [](const auto& case_info) {
+                           return std::string(case_info.param == "\n" ? "Lf" : "Cr");
+                         });
+
+} // namespace
+} // namespace dockward::testing

@@ -1,0 +1,74 @@
+// However a run ends, the terminal is left as the shell had it: its modes as `stty -a` shows
+// them, the cursor visible in its usual shape, the whole screen scrolling and lines wrapping.
+
+#include "e2e/dockward_fixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string>
+#include <vector>
+
+namespace dockward::testing {
+namespace {
+
+struct Ending {
+  const char* name;
+  std::vector<std::string> arguments;
+  // What the operator does once the program awaits its first key; nothing for a run that
+  // ends by itself.
+  std::function<void(PtyScreen&)> act;
+  int exit_status;
+};
+
+void PrintTo(const Ending& ending, std::ostream* os) {
+  *os << ending.name;
+}
+
+class TerminalModesE2eTest : public DockwardTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(TerminalModesE2eTest, AreRestoredAtTheEndOfTheRun) {
+  const Ending& ending = GetParam();
+  WriteDataFile(PortFields{});
+  Start(ending.arguments);
+  if (ending.act) {
+    ASSERT_TRUE(WaitForKeyWaits(screen_, 1)) << screen_.TrimmedScreenText();
+    ending.act(screen_);
+  }
+  ASSERT_EQ(screen_.WaitForExit(), ending.exit_status) << screen_.TrimmedScreenText();
+
+  EXPECT_EQ(screen_.SttySettings(), screen_.SttySettingsAtStart());
+  EXPECT_TRUE(screen_.CursorVisible());
+  EXPECT_EQ(screen_.CursorShape(), CursorStyle::kBlock);
+
+  // What the shell writes next: a line feed on row 25 scrolls the whole screen, and a line
+  // longer than the screen wraps.
+  screen_.Feed("\x1b[25;1Hlast row\r\n" + std::string(85, 'w'));
+  EXPECT_EQ(TrimRight(screen_.RowText(23)), "last row");
+  EXPECT_EQ(screen_.RowText(24), std::string(80, 'w'));
+  EXPECT_EQ(TrimRight(screen_.RowText(25)), "wwwww");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, TerminalModesE2eTest,
+    ::testing::Values(Ending{"Quit", {"5"}, [](PtyScreen& screen) { screen.Type("q\r"); }, 0},
+                      Ending{"Break",
+                             {"5"},
+                             [](PtyScreen& screen) {
+                               screen.Type(keys::kCtrlC);
+                               ASSERT_TRUE(screen.WaitForText("Hit any key to return to system"));
+                               // Keys typed during the pause before the wait are thrown away.
+                               while (screen.WaitForExit(100) == PtyScreen::kStillRunning) {
+                                 screen.Type("x");
+                               }
+                             },
+                             0},
+                      Ending{"ErrorTrap", {"40000"}, nullptr, 6},
+                      Ending{"Terminated",
+                             {"5"},
+                             [](PtyScreen& screen) { screen.Signal(SIGTERM); },
+                             128 + SIGTERM}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+} // namespace
+} // namespace dockward::testing
