@@ -111,6 +111,7 @@ void WaitForKeyToReturn(TrapContext& context) {
   Console& console = *context.output;
   console.EndLine();
   console.PrintText("Hit any key to return to system", false);
+  console.ShowCursor(false);
   console.Flush();
   platform.clock->Sleep(kReturnPauseMs);
   platform.terminal->DiscardTypeAhead();
@@ -118,6 +119,7 @@ void WaitForKeyToReturn(TrapContext& context) {
     while (platform.terminal->ReadByte(kKeySequenceMs)) {
     }
   }
+  console.HideCursor();
   console.EndLine();
 }
 

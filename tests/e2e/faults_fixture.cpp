@@ -1,7 +1,6 @@
 #include "e2e/faults_fixture.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -17,19 +16,18 @@ namespace {
 constexpr const char* kUnprivilegedId = "65534";
 constexpr int kRunLimitMs = 10000;
 
-// Whether name is an executable program in one of the directories of PATH.
-bool FoundInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? path : "/usr/bin:/bin";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string dir(rest.substr(0, colon));
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) {
-      return true;
-    }
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+std::vector<std::string> UnprivilegedPrefix() {
+  return {"setpriv", std::string("--reuid=") + kUnprivilegedId,
+          std::string("--regid=") + kUnprivilegedId, "--clear-groups"};
+}
+
+// Whether this test may start programs as the unprivileged user.
+bool CanDropPrivileges() {
+  std::string command;
+  for (const std::string& word : UnprivilegedPrefix()) {
+    command += word + " ";
   }
-  return false;
+  return std::system((command + "true 2>/dev/null").c_str()) == 0;
 }
 
 std::string EntryDescription(const std::filesystem::directory_entry& entry) {
@@ -49,11 +47,20 @@ std::string EntryDescription(const std::filesystem::directory_entry& entry) {
 
 } // namespace
 
+PortFields SomePort() {
+  PortFields port;
+  port.name = "Alpha";
+  port.last_ship = "Old Ship";
+  port.on_hand = {100, 200, 300};
+  port.production = {50, 60, 70};
+  port.price_change = {10, -20, 30};
+  return port;
+}
+
 PtyProgram FaultsTest::Dockward(std::vector<std::string> arguments) const {
   std::vector<std::string> argv;
   if (unprivileged_) {
-    argv = {"setpriv", std::string("--reuid=") + kUnprivilegedId,
-            std::string("--regid=") + kUnprivilegedId, "--clear-groups"};
+    argv = UnprivilegedPrefix();
   }
   argv.emplace_back(DOCKWARD_BINARY);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -82,7 +89,7 @@ bool FaultsTest::RunUnprivileged() {
   if (geteuid() != 0) {
     return true;
   }
-  if (!FoundInPath("setpriv")) {
+  if (!CanDropPrivileges()) {
     return false;
   }
   // The user must reach the data file through the test's directory.
@@ -134,6 +141,12 @@ std::string RecordScreenOfPass(const std::string& output, int pass) {
   }
   const std::size_t end = output.find(kPrompt, start);
   return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string NameAsShown(std::string_view name) {
+  std::string shown(name);
+  shown.resize(layout::kPortName.width, ' ');
+  return shown;
 }
 
 ::testing::AssertionResult EndsWithErrorLevel(const std::string& output, int number) {

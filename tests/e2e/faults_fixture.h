@@ -38,6 +38,10 @@ constexpr std::size_t FieldPosition(layout::Stretch field, int port = kPort) {
   return layout::PortBase(port) + field.offset;
 }
 
+// A port record with a value in every field: names, stock, production, and price changes of
+// class 5.
+PortFields SomePort();
+
 struct FaultRun {
   int status = PtyScreen::kStillRunning;
   // Every byte the program wrote to its standard output.
@@ -76,8 +80,7 @@ protected:
 // Waiting and reading the output.
 
 // Reads output until condition holds; false at max_ms.
-bool WaitUntilHolds(PtyScreen& screen, const std::function<bool()>& condition,
-                    int max_ms = 5000);
+bool WaitUntilHolds(PtyScreen& screen, const std::function<bool()>& condition, int max_ms = 5000);
 // Reads output until the command prompt has been shown count times since the start, on the
 // terminal or on the redirected standard output.
 bool WaitForPrompt(PtyScreen& screen, int count);
@@ -86,6 +89,8 @@ int Occurrences(std::string_view text, std::string_view piece);
 // The record screen of pass (1 for the first) as redirected output holds it: what was written
 // after the previous pass's prompt and before this pass's.
 std::string RecordScreenOfPass(const std::string& output, int pass);
+// A port or ship name as the record screen shows it: filled with blanks to 20 characters.
+std::string NameAsShown(std::string_view name);
 // output ends with "Errorlevel", the number in integer form, "occurred at ", a time, " on ", a
 // date, "." and a line end.
 ::testing::AssertionResult EndsWithErrorLevel(const std::string& output, int number);

@@ -5,10 +5,12 @@
 #include "e2e/faults_fixture.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -24,16 +26,6 @@ constexpr int kFileNotFound = 53;
 constexpr int kPathFileAccess = 75;
 
 constexpr std::size_t npos = std::string::npos;
-
-PortFields SomePort() {
-  PortFields port;
-  port.name = "Alpha";
-  port.last_ship = "Old Ship";
-  port.on_hand = {100, 200, 300};
-  port.production = {50, 60, 70};
-  port.price_change = {10, -20, 30};
-  return port;
-}
 
 bool Contains(const std::string& text, std::string_view piece) {
   return text.find(piece) != npos;
@@ -88,76 +80,146 @@ public:
     ASSERT_EQ(space.f_bavail, 0U);
   }
 
+  void MakeReadOnly() const {
+    ASSERT_EQ(mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+  }
+
 private:
   explicit SmallFileSystem(std::string path) : path_(std::move(path)) {}
   std::string path_;
 };
 
-TEST_F(FaultsTest, AFullFileSystemRaises61AndKeepsEveryFieldWrittenBefore) {
-  // The file ends on a page boundary inside port 51's record, just before its price changes:
-  // the fields in front of them can be written in place, a price change needs a new page.
-  constexpr int kPort51 = 51;
-  constexpr std::size_t kPage = 4096;
-  constexpr std::size_t kFileSize = FieldPosition(layout::kPriceChange[0], kPort51) - 1;
-  static_assert(kFileSize % kPage == 0);
-  if (sysconf(_SC_PAGESIZE) != static_cast<long>(kPage)) {
-    GTEST_SKIP() << "the file's end lies on a page boundary only with pages of 4096 bytes";
+// A field that the program wrote, or the part of one that the file system stored before it was
+// full.
+struct StoredField {
+  std::size_t offset; // from the port record's first byte
+  Bytes bytes;
+};
+
+// The data file fills whole pages of a small file system that is otherwise full, so a write
+// in place succeeds and a write that needs a new page fails.
+struct FullMediumCase {
+  const char* name;
+  int port;
+  std::size_t pages; // the data file's size; its end lies inside the port's record
+  const char* script;
+  std::vector<StoredField> stored;
+};
+
+void PrintTo(const FullMediumCase& full, std::ostream* os) {
+  *os << full.name;
+}
+
+class FaultsFullMediumTest : public FaultsTest,
+                             public ::testing::WithParamInterface<FullMediumCase> {};
+
+TEST_P(FaultsFullMediumTest, RaisesTheDiskFullErrorAndKeepsEveryFieldWrittenBefore) {
+  constexpr long kPage = 4096;
+  if (sysconf(_SC_PAGESIZE) != kPage) {
+    GTEST_SKIP() << "the file's end lies where the cases need it only with pages of 4096 bytes";
   }
   const std::string mount_point = dir_.File("fs");
   const auto file_system = SmallFileSystem::Mount(mount_point, "1m");
   if (!file_system) {
     GTEST_SKIP() << "mounting a tmpfs is not permitted here";
   }
+  const FullMediumCase& full = GetParam();
+  const std::size_t size = full.pages * static_cast<std::size_t>(kPage);
   PortFields port = SomePort();
   port.on_hand = {1000, 200, 300};
   port.production = {100, 60, 70};
   DataFileBuilder file;
-  file.SetPort(kPort51, port).SetSize(kFileSize);
+  file.SetPort(full.port, port).SetSize(size);
   file.WriteTo(mount_point + "/cxdata.dat");
   ASSERT_NO_FATAL_FAILURE(file_system->FillUp());
 
-  PtyProgram program = Dockward({std::to_string(kPort51)});
+  PtyProgram program = Dockward({std::to_string(full.port)});
   program.working_directory = mount_point;
-  const FaultRun run = Run(program, "a\rHarbour\rc\rNomad\rh\r300\re\r2000\r1\r50\r");
+  const FaultRun run = Run(program, full.script);
 
   EXPECT_EQ(run.status, kDiskFull) << run.output;
   EXPECT_TRUE(EndsWithErrorLevel(run.output, kDiskFull));
   Bytes expected = file.Build();
-  Store(expected, FieldPosition(layout::kPortNameLength, kPort51), WrittenName("Harbour"));
-  Store(expected, FieldPosition(layout::kShipNameLength, kPort51), WrittenName("Nomad"));
-  Store(expected, FieldPosition(layout::kProduction[0], kPort51), Int16Bytes(300));
-  Store(expected, FieldPosition(layout::kOnHand[0], kPort51), Int16Bytes(2000));
+  for (const StoredField& field : full.stored) {
+    Store(expected, layout::PortBase(full.port) + field.offset, field.bytes);
+  }
   const Bytes after = ReadFileBytes(mount_point + "/cxdata.dat");
-  EXPECT_EQ(after.size(), kFileSize);
+  EXPECT_EQ(after.size(), size);
   EXPECT_EQ(DiffRanges(expected, after), std::vector<std::size_t>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FaultsFullMediumTest,
+    ::testing::Values(
+        // Port 51's record is cut before its price changes: the first price change would make
+        // the file longer, and nothing of it is stored.
+        FullMediumCase{"BeyondTheEnd",
+                       51,
+                       37,
+                       "a\rHarbour\rc\rNomad\rh\r300\re\r2000\r1\r50\r",
+                       {{layout::kPortNameLength.offset, WrittenName("Harbour")},
+                        {layout::kShipNameLength.offset, WrittenName("Nomad")},
+                        {layout::kProduction[0].offset, Int16Bytes(300)},
+                        {layout::kOnHand[0].offset, Int16Bytes(2000)}}},
+        // Port 279's record is cut after the first character of the ship's name: the name's
+        // write stores that one byte and comes back short. Its length byte, written before,
+        // stays.
+        FullMediumCase{"ShortAtTheEnd",
+                       279,
+                       44,
+                       "a\rHarbour\rc\rNomad\r",
+                       {{layout::kPortNameLength.offset, WrittenName("Harbour")},
+                        {layout::kShipNameLength.offset, {5, 'N'}}}}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Access the file's modes refuse.
 
+// The run of "e\r400\r" on SomePort's record opened for reading only: the record is shown, and
+// the edit's write raises 75.
+void ExpectShownThenRefused(const FaultRun& run) {
+  EXPECT_EQ(run.status, kPathFileAccess) << run.output;
+  const std::string first = RecordScreenOfPass(run.output, 1);
+  EXPECT_TRUE(Contains(first, "[A] PortName : " + NameAsShown("Alpha") + "\r\n")) << run.output;
+  EXPECT_TRUE(Contains(first, "[E] Ore On Hand : 100 \r\n")) << run.output;
+  EXPECT_TRUE(EndsWithErrorLevel(run.output, kPathFileAccess));
+}
+
 TEST_F(FaultsTest, AReadOnlyFileIsShownAndTheFirstEditRaises75LeavingItUnchanged) {
   if (!RunUnprivileged()) {
-    GTEST_SKIP() << "running as root without setpriv";
+    GTEST_SKIP() << "running as root and unable to drop privileges";
   }
   WriteDataFile(DataFileBuilder().SetPort(kPort, SomePort()));
   ASSERT_EQ(chmod(DataFilePath().c_str(), 0444), 0);
   const Bytes before = ReadFileBytes(DataFilePath());
 
-  const FaultRun run = RunScript("e\r400\r");
-
-  EXPECT_EQ(run.status, kPathFileAccess) << run.output;
-  EXPECT_TRUE(Contains(RecordScreenOfPass(run.output, 1),
-                       "[A] PortName : Alpha               \r\n"))
-      << run.output;
-  EXPECT_TRUE(Contains(RecordScreenOfPass(run.output, 1), "[E] Ore On Hand : 100 \r\n"));
-  EXPECT_TRUE(EndsWithErrorLevel(run.output, kPathFileAccess));
+  ExpectShownThenRefused(RunScript("e\r400\r"));
   EXPECT_EQ(DiffRanges(before, ReadFileBytes(DataFilePath())), std::vector<std::size_t>{});
+}
+
+// A write-protected medium refuses root too: the file opens for reading only.
+TEST_F(FaultsTest, OnAReadOnlyFileSystemTheFileIsShownAndTheFirstEditRaises75) {
+  const std::string mount_point = dir_.File("fs");
+  const auto file_system = SmallFileSystem::Mount(mount_point, "1m");
+  if (!file_system) {
+    GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  }
+  const DataFileBuilder file = DataFileBuilder().SetPort(kPort, SomePort());
+  file.WriteTo(mount_point + "/cxdata.dat");
+  ASSERT_NO_FATAL_FAILURE(file_system->MakeReadOnly());
+  PtyProgram program = Dockward();
+  program.working_directory = mount_point;
+
+  ExpectShownThenRefused(Run(program, "e\r400\r"));
+  EXPECT_EQ(DiffRanges(file.Build(), ReadFileBytes(mount_point + "/cxdata.dat")),
+            std::vector<std::size_t>{});
 }
 
 // A file that opens but can't be read fails at the load's first read, before the screen.
 TEST_F(FaultsTest, AWriteOnlyFileRaises75BeforeTheScreenIsShown) {
   if (!RunUnprivileged()) {
-    GTEST_SKIP() << "running as root without setpriv";
+    GTEST_SKIP() << "running as root and unable to drop privileges";
   }
   WriteDataFile(DataFileBuilder().SetPort(kPort, SomePort()));
   ASSERT_EQ(chmod(DataFilePath().c_str(), 0222), 0);
@@ -198,6 +260,10 @@ struct GrowingEdit {
   Bytes stored;               // what that field holds afterwards
 };
 
+void PrintTo(const GrowingEdit& edit, std::ostream* os) {
+  *os << ::testing::PrintToString(edit.script);
+}
+
 class FaultsEmptyFileTest : public FaultsTest, public ::testing::WithParamInterface<GrowingEdit> {};
 
 // An empty file reads as a record of zeros; a write beyond its end makes the file end with the
@@ -208,7 +274,7 @@ TEST_P(FaultsEmptyFileTest, ShowsZerosAndAnEditMakesTheFileEndWithItsField) {
 
   EXPECT_EQ(run.status, 0) << run.output;
   const std::string first = RecordScreenOfPass(run.output, 1);
-  EXPECT_TRUE(Contains(first, "[A] PortName : " + std::string(20, ' ') + "\r\n")) << first;
+  EXPECT_TRUE(Contains(first, "[A] PortName : " + NameAsShown("") + "\r\n")) << first;
   EXPECT_TRUE(Contains(first, "[B] Class : 7 \r\n")) << first;
   EXPECT_TRUE(Contains(first, "[D] Last Robbed By : Nobody\r\n")) << first;
   EXPECT_TRUE(Contains(first, "[J] Equ Production/Day : 0 \r\n")) << first;
@@ -255,6 +321,11 @@ struct MissingFileCase {
   bool dangling_link; // cxdata.dat is a link to a file that doesn't exist
 };
 
+void PrintTo(const MissingFileCase& missing, std::ostream* os) {
+  *os << "arguments " << ::testing::PrintToString(missing.arguments)
+      << (missing.dangling_link ? ", cxdata.dat a dangling link" : "");
+}
+
 class FaultsMissingFileTest : public FaultsTest,
                               public ::testing::WithParamInterface<MissingFileCase> {};
 
@@ -277,13 +348,11 @@ TEST_P(FaultsMissingFileTest, ShowsTheMessageEndsWith53AndCreatesNothing) {
   EXPECT_EQ(DirectoryListing(dir_.Path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, FaultsMissingFileTest,
-                         ::testing::Values(MissingFileCase{{"5"}, false},
-                                           MissingFileCase{{}, false},
-                                           MissingFileCase{{"abc"}, false},
-                                           MissingFileCase{{"40000"}, false},
-                                           MissingFileCase{{"5"}, true},
-                                           MissingFileCase{{"401"}, true}));
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, FaultsMissingFileTest,
+    ::testing::Values(MissingFileCase{{"5"}, false}, MissingFileCase{{}, false},
+                      MissingFileCase{{"abc"}, false}, MissingFileCase{{"40000"}, false},
+                      MissingFileCase{{"5"}, true}, MissingFileCase{{"401"}, true}));
 
 // ---------------------------------------------------------------------------------------------
 // The name in another case.
