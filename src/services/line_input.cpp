@@ -24,17 +24,21 @@ public:
         start_scrolls_(screen != nullptr ? screen->ScrollCount() : 0) {}
 
   // Draws the line again from where the key changed it and blanks the cells of characters
-  // it no longer has.
+  // it no longer has. What has scrolled off the top of the text area is not drawn again:
+  // drawing it at the top row instead would push the rest of the line a row down.
   void Redraw(const LineState& state, const EditResult& result) {
-    const std::size_t length = state.line.size();
-    if (screen_ == nullptr || result.redraw_from >= std::max(length, result.old_length)) {
+    if (screen_ == nullptr) {
       return;
     }
-    screen_->MoveCursor(PlaceOf(result.redraw_from, true));
-    screen_->WriteGlyphs(std::string_view(state.line).substr(result.redraw_from));
-    if (result.old_length > length) {
-      screen_->WriteGlyphs(std::string(result.old_length - length, ' '));
+    const std::size_t length = state.line.size();
+    const std::size_t end = std::max(length, result.old_length);
+    const std::size_t from = std::max(result.redraw_from, FirstShownIndex());
+    if (from >= end) {
+      return;
     }
+    screen_->MoveCursor(PlaceOf(from, true));
+    screen_->WriteGlyphs(std::string_view(state.line).substr(std::min(from, length)));
+    screen_->WriteGlyphs(std::string(end - std::max(from, length), ' '));
   }
 
   void PlaceCursor(const LineState& state) {
@@ -57,15 +61,26 @@ public:
   }
 
 private:
+  // The row of the line's first cell; below 1 once it has scrolled off the text area.
+  int StartRow() const {
+    return start_.row - static_cast<int>(screen_->ScrollCount() - start_scrolls_);
+  }
+
+  // The first character whose row is still in the text area.
+  std::size_t FirstShownIndex() const {
+    const int rows_gone = 1 - StartRow();
+    const int first = rows_gone * Console::kColumns - (start_.column - 1);
+    return first > 0 ? static_cast<std::size_t>(first) : 0;
+  }
+
   // The cell of the character at index. A place just past a character in column 80 is
   // beyond that row (column 81) rather than at the start of the next one, which may not
-  // exist yet; writing from there wraps and scrolls as printed text does.
+  // exist yet; writing from there wraps and scrolls as printed text does. At the top of
+  // the text area there is no row above to be beyond.
   CursorPosition PlaceOf(std::size_t index, bool beyond_row) const {
-    const int scrolled = static_cast<int>(screen_->ScrollCount() - start_scrolls_);
     const int offset = start_.column - 1 + static_cast<int>(index);
-    CursorPosition place{start_.row - scrolled + offset / Console::kColumns,
-                         offset % Console::kColumns + 1};
-    if (beyond_row && offset > 0 && place.column == 1) {
+    CursorPosition place{StartRow() + offset / Console::kColumns, offset % Console::kColumns + 1};
+    if (beyond_row && offset > 0 && place.column == 1 && place.row > 1) {
       place = {place.row - 1, Console::kColumns + 1};
     }
     return place;

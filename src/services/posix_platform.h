@@ -36,7 +36,7 @@ public:
 // The console's terminal: keys from standard input when that is the terminal, the screen on
 // standard output when that is, and the controlling terminal for whichever is redirected.
 // The terminal is in raw mode from Open to the destructor, and is put back as it was also
-// when SIGTERM, SIGHUP or SIGINT end the run.
+// when SIGTERM, SIGHUP, SIGINT or SIGQUIT end the run.
 class PosixTerminal final : public Terminal {
 public:
   // Null when neither standard input nor standard output is a terminal, or the terminal

@@ -23,7 +23,7 @@ int raw_fd = -1;
 termios saved_modes{};
 volatile std::sig_atomic_t raw_mode_on = 0;
 
-constexpr std::array<int, 3> kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
+constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void LeaveRawMode() {
   if (raw_mode_on == 0) {
@@ -44,17 +44,22 @@ void RestoreTerminalOnSignal(int signal_number) {
   std::raise(signal_number);
 }
 
-// No echo, no line discipline, no signals from the keyboard (Ctrl-C and Ctrl-\ are keys of the
-// line editor), no translation of what is written.
-bool EnterRawMode(int fd) {
+// When the keys come from the terminal: no echo, no line discipline, no signals from the
+// keyboard (Ctrl-C and Ctrl-\ are keys of the line editor), no translation of what is
+// written. When they come from redirected input, the terminal only has to answer the cursor
+// request unseen, and its Ctrl-C still stops a run that waits on a silent pipe.
+bool EnterRawMode(int fd, bool keys_from_terminal) {
   if (::tcgetattr(fd, &saved_modes) != 0) {
     return false;
   }
   termios raw = saved_modes;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+  if (keys_from_terminal) {
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ISIG);
+  }
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   raw_fd = fd;
@@ -99,7 +104,7 @@ std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool o
   }
   std::unique_ptr<PosixTerminal> terminal(
       new PosixTerminal(read_fd, write_fd, owns_read, owns_write));
-  EnterRawMode(input_is_console ? read_fd : write_fd);
+  EnterRawMode(input_is_console ? read_fd : write_fd, input_is_console);
   return terminal;
 }
 

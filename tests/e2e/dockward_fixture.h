@@ -16,8 +16,10 @@
 #include "support/temp_dir.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>

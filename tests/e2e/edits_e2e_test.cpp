@@ -39,6 +39,8 @@ TEST_F(EditsE2eTest, AQuestionIsLightGreenWithABlueMarkAndALightCyanAnswer) {
   TypeLine("e");
   TypeKeys("12", 2);
 
+  // The command was echoed in yellow behind the prompt.
+  EXPECT_TRUE(RowShows(screen_, 17, CommandPromptPieces() + Pieces{{"e", 14}}));
   EXPECT_TRUE(
       RowInColour(screen_, 18, "How much Fuel Ore should this port have available to trade?", 10));
   EXPECT_TRUE(RowInColour(screen_, 19,

@@ -5,6 +5,7 @@
 #include "e2e/dockward_fixture.h"
 #include "support/data_file_layout.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -25,7 +26,7 @@ constexpr int kAnswerColumn = 4;
 // Keys the program receives as one each, typed together.
 struct KeyGroup {
   std::string bytes;
-  int keys;
+  int count;
 };
 
 KeyGroup Text(std::string text) {
@@ -54,7 +55,7 @@ protected:
 
   void Type(const std::vector<KeyGroup>& groups) {
     for (const KeyGroup& group : groups) {
-      TypeKeys(group.bytes, group.keys);
+      TypeKeys(group.bytes, group.count);
     }
   }
 
@@ -62,13 +63,13 @@ protected:
   void ExpectStoredName(std::string_view name) {
     TypeKeys(keys::kEnter, 1);
     const Bytes bytes = DataFileBytes();
-    const std::size_t base = layout::PortBase(kPort);
-    EXPECT_EQ(bytes[base + layout::kPortNameLength.offset - 1], name.size());
-    std::string stored(name.size(), '\0');
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      stored[i] = static_cast<char>(bytes[base + layout::kPortName.offset - 1 + i]);
-    }
-    EXPECT_EQ(stored, name);
+    const std::size_t length_at = layout::PortBase(kPort) + layout::kPortNameLength.offset - 1;
+    EXPECT_EQ(bytes[length_at], name.size());
+    const auto text = bytes.begin() + static_cast<std::ptrdiff_t>(length_at) + 1;
+    std::string stored(name);
+    stored.resize(layout::kPortName.width, '\0');
+    EXPECT_EQ(std::string(text, text + static_cast<std::ptrdiff_t>(layout::kPortName.width)),
+              stored);
   }
 };
 
@@ -77,7 +78,7 @@ protected:
 
 struct EditingCase {
   const char* name;
-  std::vector<KeyGroup> keys;
+  std::vector<KeyGroup> typed;
   std::string line;
   std::size_t cursor;
 };
@@ -92,7 +93,7 @@ class EditingKeysE2eTest : public LineEditorE2eTest,
 TEST_P(EditingKeysE2eTest, EchoCursorAndReceivedLineAgree) {
   const EditingCase& editing = GetParam();
   AskForName();
-  Type(editing.keys);
+  Type(editing.typed);
 
   EXPECT_TRUE(
       RowShows(screen_, kAnswerRow,
@@ -199,6 +200,38 @@ TEST_F(LineEditorE2eTest, AWrappedLineIsEditedInItsMiddleAndTheCursorFollowsAcro
   EXPECT_TRUE(RowInColour(screen_, kAnswerRow + 1, line.substr(77), kAnswerColour));
   EXPECT_EQ(screen_.Cursor(), (ScreenPosition{kAnswerRow, kAnswerColumn}));
   ExpectStoredName(line.substr(0, 20));
+}
+
+TEST_F(LineEditorE2eTest, ALineEndingInColumn80AndEnterMakeOneRow) {
+  const int free_columns = PtyScreen::kColumns - static_cast<int>(kCommandPrompt.size());
+  TypeKeys(std::string(static_cast<std::size_t>(free_columns), 'k'), free_columns);
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{17, 80}));
+  TypeKeys(keys::kEnter, 1);
+
+  // The next pass's empty first line directly below, then its record.
+  const int prompt_row = LastRowStartingWith(screen_, kCommandPrompt);
+  const int typed_row = prompt_row - 17;
+  EXPECT_EQ(screen_.RowText(typed_row),
+            std::string(kCommandPrompt) + std::string(static_cast<std::size_t>(free_columns), 'k'));
+  EXPECT_TRUE(RowIsBlank(screen_, typed_row + 1));
+  EXPECT_TRUE(screen_.RowText(typed_row + 2).starts_with("[A] PortName : "));
+}
+
+TEST_F(LineEditorE2eTest, ALineWrappingAtTheFootScrollsAndTheCursorStillFindsItsStart) {
+  TypeLine("k"); // a second pass leaves the prompt on row 24
+  ASSERT_EQ(screen_.Cursor(), (ScreenPosition{24, 35}));
+  TypeKeys(std::string(100, 'x'), 100);
+  EXPECT_EQ(screen_.RowText(23), std::string(kCommandPrompt) + std::string(46, 'x'));
+  EXPECT_EQ(TrimRight(screen_.RowText(24)), std::string(54, 'x'));
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{24, 55}));
+
+  TypeKeys(keys::kHome, 1);
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{23, 35}));
+  TypeKeys("ABC", 3);
+  EXPECT_TRUE(screen_.RowText(23).ends_with("ABC" + std::string(43, 'x')));
+  TypeKeys(keys::kEnd, 1);
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{24, 55}));
+  EXPECT_TRUE(RowIsBlank(screen_, 25));
 }
 
 // ---------------------------------------------------------------------------------------------

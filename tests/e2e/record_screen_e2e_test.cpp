@@ -99,6 +99,10 @@ const RecordCase kRecordCases[] = {
       {"-32768 ", "-32768 ", "-32768 "}}},
 };
 
+void PrintTo(const RecordCase& record, std::ostream* os) {
+  *os << record.name;
+}
+
 class RecordScreenE2eTest : public DockwardTest,
                             public ::testing::WithParamInterface<RecordCase> {};
 
@@ -185,6 +189,31 @@ TEST_F(RecordGlyphsE2eTest, BytesFrom128On255ShowAsCodePage437Glyphs) {
                   {"\u00C7", "\u00FC", "\u00E9", "\u00A2", "\u00A3", "\u00A5", "\u00BF",
                    "\u2591", "\u2592", "\u2593", "\u2500", "\u2554", "\u2588", "\u03B1",
                    "\u00DF", "\u03C0", "\u03A9", "\u00B0", "\u221A", "\u25A0"});
+  EXPECT_TRUE(RowShows(screen_, kPromptRow, CommandPromptPieces()));
+}
+
+TEST_F(RecordGlyphsE2eTest, TheControlBytesThatActRingTheBellAndMoveTheCursor) {
+  PortFields port = TypicalPort();
+  // Bell, tab to column 25, right, left; then up and down around the Y of the ship's name.
+  port.name = "ab\x07"
+              "c\x09"
+              "d\x1c\x1d"
+              "e";
+  port.last_ship = "X\x1eY\x1fZ";
+  WriteDataFile(DataFileBuilder().SetPort(kPort, port).SetUser(7, {"Blackbeard"}));
+  StartAtPrompt();
+
+  EXPECT_EQ(screen_.BellCount(), 1);
+  // The bell takes no cell; the tab's blanks, the name and its padding are written in the
+  // value colour.
+  EXPECT_TRUE(RowShows(screen_, 2,
+                       LabelPieces("A", "PortName", true) +
+                           Value("abc" + std::string(6, ' ') + "de" + std::string(11, ' '))));
+  EXPECT_EQ(TrimRight(screen_.RowText(3)), "[B] Class : 6            Y");
+  EXPECT_EQ(DosColour(screen_.CellAt(3, 26)), 14);
+  EXPECT_EQ(TrimRight(screen_.RowText(4)), "[C] Last Ship to Port : X Z");
+  EXPECT_TRUE(screen_.CellAt(4, 26).empty);
+  EXPECT_TRUE(RowShows(screen_, 5, ExpectedRows(kRecordCases[0].shown)[3].second));
   EXPECT_TRUE(RowShows(screen_, kPromptRow, CommandPromptPieces()));
 }
 

@@ -15,11 +15,20 @@ namespace {
 struct Ending {
   const char* name;
   std::vector<std::string> arguments;
-  // What the operator does once the program awaits its first key; nothing for a run that
-  // ends by itself.
+  // What the operator does; nothing for a run that ends by itself.
   std::function<void(PtyScreen&)> act;
   int exit_status;
+  bool input_from_pipe = false;
+  bool output_to_pipe = false;
 };
+
+// Waits for the first command prompt to await a key, then types.
+std::function<void(PtyScreen&)> AtThePrompt(std::function<void(PtyScreen&)> act) {
+  return [act](PtyScreen& screen) {
+    ASSERT_TRUE(WaitForKeyWaits(screen, 1)) << screen.TrimmedScreenText();
+    act(screen);
+  };
+}
 
 void PrintTo(const Ending& ending, std::ostream* os) {
   *os << ending.name;
@@ -30,9 +39,9 @@ class TerminalModesE2eTest : public DockwardTest, public ::testing::WithParamInt
 TEST_P(TerminalModesE2eTest, AreRestoredAtTheEndOfTheRun) {
   const Ending& ending = GetParam();
   WriteDataFile(PortFields{});
-  Start(ending.arguments);
+  Start(ending.arguments, ending.input_from_pipe ? Redirection::Pipe() : Redirection::Terminal(),
+        ending.output_to_pipe ? Redirection::Pipe() : Redirection::Terminal());
   if (ending.act) {
-    ASSERT_TRUE(WaitForKeyWaits(screen_, 1)) << screen_.TrimmedScreenText();
     ending.act(screen_);
   }
   ASSERT_EQ(screen_.WaitForExit(), ending.exit_status) << screen_.TrimmedScreenText();
@@ -49,24 +58,36 @@ TEST_P(TerminalModesE2eTest, AreRestoredAtTheEndOfTheRun) {
   EXPECT_EQ(TrimRight(screen_.RowText(25)), "wwwww");
 }
 
+void TypeQuit(PtyScreen& screen) {
+  screen.Type("q\r");
+}
+
+// Keys typed during the pause before the wait for the last key are thrown away, so the key
+// is typed again until the run ends.
+void BreakAndHitAKey(PtyScreen& screen) {
+  screen.Type(keys::kCtrlC);
+  ASSERT_TRUE(screen.WaitForText("Hit any key to return to system"));
+  while (screen.WaitForExit(100) == PtyScreen::kStillRunning) {
+    screen.Type("x");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Endings, TerminalModesE2eTest,
-    ::testing::Values(Ending{"Quit", {"5"}, [](PtyScreen& screen) { screen.Type("q\r"); }, 0},
-                      Ending{"Break",
+    ::testing::Values(Ending{"Quit", {"5"}, AtThePrompt(TypeQuit), 0},
+                      Ending{
+                          "QuitWithOutputRedirected", {"5"}, AtThePrompt(TypeQuit), 0, false, true},
+                      Ending{"QuitWithInputRedirected",
                              {"5"},
-                             [](PtyScreen& screen) {
-                               screen.Type(keys::kCtrlC);
-                               ASSERT_TRUE(screen.WaitForText("Hit any key to return to system"));
-                               // Keys typed during the pause before the wait are thrown away.
-                               while (screen.WaitForExit(100) == PtyScreen::kStillRunning) {
-                                 screen.Type("x");
-                               }
-                             },
-                             0},
+                             [](PtyScreen& screen) { screen.WriteStdin("q\n"); },
+                             0,
+                             true,
+                             false},
+                      Ending{"Break", {"5"}, AtThePrompt(BreakAndHitAKey), 0},
                       Ending{"ErrorTrap", {"40000"}, nullptr, 6},
                       Ending{"Terminated",
                              {"5"},
-                             [](PtyScreen& screen) { screen.Signal(SIGTERM); },
+                             AtThePrompt([](PtyScreen& screen) { screen.Signal(SIGTERM); }),
                              128 + SIGTERM}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
