@@ -83,6 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
                              0,
                              true,
                              false},
+                      // The keys come from a pipe that stays silent: the terminal's own
+                      // Ctrl-C still stops the run.
+                      Ending{"CtrlCWhileInputIsASilentPipe",
+                             {"5"},
+                             [](PtyScreen& screen) {
+                               ASSERT_TRUE(screen.WaitForText("Which one"));
+                               screen.Type(keys::kCtrlC);
+                             },
+                             128 + SIGINT,
+                             true,
+                             false},
                       Ending{"Break", {"5"}, AtThePrompt(BreakAndHitAKey), 0},
                       Ending{"ErrorTrap", {"40000"}, nullptr, 6},
                       Ending{"Terminated",
