@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Regenerates doc/screen.svg, the README's picture of the screen, from the running program:
+# builds DOCKWARD and its tools, writes a sample data file into a scratch directory, runs the
+# program there in a real 80 x 25 terminal and draws what that terminal shows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target dockward make_sample_data screen_svg
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+build/release/make_sample_data "$scratch/cxdata.dat"
+build/release/screen_svg build/release/dockward "$scratch" doc/screen.svg 5
+echo "wrote doc/screen.svg"
