@@ -1,6 +1,5 @@
 #include "app/clock_text.h"
 
-
 namespace dockward {
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "services/platform.h"
+
+#include <string>
 
 namespace dockward {
 

@@ -1,9 +1,9 @@
 #include "app/error_trap.h"
 
-#include <string>
-
 #include "app/clock_text.h"
 #include "services/error.h"
+
+#include <string>
 
 namespace dockward {
 
@@ -24,8 +24,8 @@ void ShowMissingDataFile(Console& console) {
   console.SetForeground(kMessageColour);
   console.PrintText("The CXDATA.DAT file was not found in the current directory. This file is",
                     true);
-  console.PrintText(
-      "abosolutely ESSENTIAL to the operation of this program; you must run this ", true);
+  console.PrintText("abosolutely ESSENTIAL to the operation of this program; you must run this ",
+                    true);
   console.PrintText("from your Corvanox directory.", true);
 }
 

@@ -1,7 +1,7 @@
-#include <span>
-
 #include "app/run.h"
 #include "services/posix_platform.h"
+
+#include <span>
 
 int main(int argc, char** argv) {
   using namespace dockward;
@@ -11,7 +11,11 @@ int main(int argc, char** argv) {
   const bool input_is_console = StandardInputIsConsole();
   const bool output_is_console = StandardOutputIsConsole();
   const auto terminal = PosixTerminal::Open(input_is_console, output_is_console);
-  const Platform platform{terminal.get(), &standard, input_is_console && terminal != nullptr,
-                          output_is_console && terminal != nullptr, &files, &clock};
+  const Platform platform{terminal.get(),
+                          &standard,
+                          input_is_console && terminal != nullptr,
+                          output_is_console && terminal != nullptr,
+                          &files,
+                          &clock};
   return RunDockward(platform, std::span<const char* const>(argv + 1, argv + argc));
 }

@@ -1,7 +1,5 @@
 #include "app/run.h"
 
-#include <optional>
-
 #include "app/command_line.h"
 #include "app/error_trap.h"
 #include "datafile/port_record.h"
@@ -12,6 +10,8 @@
 #include "services/error.h"
 #include "services/keyboard.h"
 #include "services/line_input.h"
+
+#include <optional>
 
 namespace dockward {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <span>
-
 #include "services/platform.h"
+
+#include <span>
 
 namespace dockward {
 

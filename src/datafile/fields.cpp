@@ -1,9 +1,9 @@
 #include "datafile/fields.h"
 
+#include "services/text.h"
+
 #include <array>
 #include <vector>
-
-#include "services/text.h"
 
 namespace dockward {
 
@@ -33,8 +33,7 @@ std::string GetText(DataFile& file, std::int32_t base, TextFieldSpot spot) {
 void PutText(DataFile& file, std::int32_t base, TextFieldSpot spot, std::string_view text) {
   const std::string kept = LeftPart(text, static_cast<int>(spot.text.width));
   const std::array<std::uint8_t, 1> length = {static_cast<std::uint8_t>(kept.size())};
-  const std::string field =
-      kept + RepeatChar(static_cast<int>(spot.text.width - kept.size()), 0);
+  const std::string field = kept + RepeatChar(static_cast<int>(spot.text.width - kept.size()), 0);
   PutField(file, base + spot.length.offset, length);
   PutField(file, base + spot.text.offset,
            std::span(reinterpret_cast<const std::uint8_t*>(field.data()), field.size()));

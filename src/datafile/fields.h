@@ -3,12 +3,12 @@
 // Reading and writing single fields of a record: 16-bit integers least significant byte
 // first, and text fields of a length byte and fixed-width characters.
 
+#include "datafile/layout.h"
+#include "services/data_file.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "datafile/layout.h"
-#include "services/data_file.h"
 
 namespace dockward {
 

@@ -55,6 +55,8 @@ constexpr std::int32_t UserRecordBase(std::int16_t user) {
   return static_cast<std::int32_t>(user) * kRecordLength + 1;
 }
 
-constexpr std::size_t IndexOf(Product product) { return static_cast<std::size_t>(product); }
+constexpr std::size_t IndexOf(Product product) {
+  return static_cast<std::size_t>(product);
+}
 
 } // namespace dockward

@@ -6,7 +6,9 @@ namespace dockward {
 
 namespace {
 
-bool IsNamedUser(std::int16_t user) { return user >= kFirstNamedUser && user <= kLastNamedUser; }
+bool IsNamedUser(std::int16_t user) {
+  return user >= kFirstNamedUser && user <= kLastNamedUser;
+}
 
 // 16-bit absolute value: -32768 has no positive counterpart and stays as it is.
 std::int16_t Magnitude(std::int16_t value) {

@@ -3,10 +3,10 @@
 // The class table: a port's class and the signs of its three stored maximum price changes
 // (N negative, P zero or more) tied together, used both ways.
 
+#include "datafile/layout.h"
+
 #include <array>
 #include <cstdint>
-
-#include "datafile/layout.h"
 
 namespace dockward {
 

@@ -2,21 +2,21 @@
 
 // The in-memory copy of the chosen port's record, refilled from the file at every pass.
 
+#include "services/console.h"
+#include "services/data_file.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "services/console.h"
-#include "services/data_file.h"
-
 namespace dockward {
 
 struct PortRecord {
-  std::string port_name;      // 20 characters, blank-filled
+  std::string port_name;       // 20 characters, blank-filled
   std::int16_t port_class = 0; // derived from the signs, never the stored class
-  std::string last_ship_name; // 20 characters
+  std::string last_ship_name;  // 20 characters
   std::int16_t robber = 0;
-  std::string robber_name;    // 40 characters; blank unless the robber is a user 1 to 150
+  std::string robber_name; // 40 characters; blank unless the robber is a user 1 to 150
   std::array<std::int16_t, 3> on_hand{};
   std::array<std::int16_t, 3> production{};
   std::array<std::int16_t, 3> price_change{}; // magnitudes; -32768 stays -32768

@@ -1,11 +1,11 @@
 #include "editor/command_prompt.h"
 
-#include <array>
-
 #include "editor/edits.h"
 #include "services/error.h"
 #include "services/numeric.h"
 #include "services/text.h"
+
+#include <array>
 
 namespace dockward {
 

@@ -3,12 +3,12 @@
 // The command prompt, the dispatch of a command to its edit, and the one question-and-answer
 // shape that every edit uses.
 
+#include "datafile/port_record.h"
+#include "editor/session.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "datafile/port_record.h"
-#include "editor/session.h"
 
 namespace dockward {
 

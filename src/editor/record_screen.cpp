@@ -22,9 +22,8 @@ struct QuantityLine {
 
 constexpr std::array<QuantityLine, 3> kOnHandLines = {
     {{"E", "Ore On Hand"}, {"F", "Org On Hand"}, {"G", "Equ On Hand"}}};
-constexpr std::array<QuantityLine, 3> kProductionLines = {{{"H", "Ore Production/Day"},
-                                                           {"I", "Org Production/Day"},
-                                                           {"J", "Equ Production/Day"}}};
+constexpr std::array<QuantityLine, 3> kProductionLines = {
+    {{"H", "Ore Production/Day"}, {"I", "Org Production/Day"}, {"J", "Equ Production/Day"}}};
 constexpr std::array<QuantityLine, 3> kPriceChangeItems = {
     {{"1", "Fuel Ore"}, {"2", "Organics"}, {"3", "Equipment"}}};
 

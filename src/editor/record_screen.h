@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 #include "datafile/port_record.h"
 #include "services/console.h"
+
+#include <cstdint>
+#include <string_view>
 
 namespace dockward {
 

@@ -3,11 +3,11 @@
 // What every pass of the editor works with: the open data file, the console, the line
 // input, and the port chosen for the run.
 
-#include <cstdint>
-
 #include "services/console.h"
 #include "services/data_file.h"
 #include "services/line_input.h"
+
+#include <cstdint>
 
 namespace dockward {
 

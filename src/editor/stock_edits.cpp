@@ -1,9 +1,9 @@
-#include <array>
-
 #include "datafile/fields.h"
 #include "editor/command_prompt.h"
 #include "editor/edits.h"
 #include "services/numeric.h"
+
+#include <array>
 
 namespace dockward {
 
@@ -52,16 +52,15 @@ void EditOnHand(Session& session, const PortRecord& record, Product product) {
 
 void EditProduction(Session& session, const PortRecord& record, Product product) {
   const std::size_t index = IndexOf(product);
-  const std::optional<std::int16_t> amount = AnswerAsInteger(
-      AskFieldValue(session, kProductionQuestions[index], kProductionNotes[index]));
+  const std::optional<std::int16_t> amount =
+      AnswerAsInteger(AskFieldValue(session, kProductionQuestions[index], kProductionNotes[index]));
   const std::int16_t floor =
       RoundToInteger(static_cast<double>(record.on_hand[index]) / kStockPerDailyProduction);
   if (!amount || *amount > kMostProduction || *amount < floor || *amount < 0) {
     ShowRefusal(session, "Must be at least 0 and no less than the total available divided by ten.");
     return;
   }
-  PutInteger(*session.file, PortRecordBase(session.port), port_fields::kProduction[index],
-             *amount);
+  PutInteger(*session.file, PortRecordBase(session.port), port_fields::kProduction[index], *amount);
 }
 
 } // namespace dockward

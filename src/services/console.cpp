@@ -1,13 +1,13 @@
 #include "services/console.h"
 
+#include "services/cp437.h"
+#include "services/error.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <optional>
-
-#include "services/cp437.h"
-#include "services/error.h"
 
 namespace dockward {
 
@@ -96,7 +96,9 @@ Console::Console(Terminal& terminal) : terminal_(&terminal), stream_(nullptr), t
 
 Console::Console(Stream& stream) : terminal_(nullptr), stream_(&stream), text_rows_(24) {}
 
-Console::~Console() { Finish(); }
+Console::~Console() {
+  Finish();
+}
 
 // The text area is every row of the terminal but the last, as on the 25-row console the
 // program was made for; starting on that last row scrolls the text area up once.

@@ -5,18 +5,24 @@
 // to a terminal (colour, code page 437 glyphs) or to a redirected standard output (the bytes
 // themselves, with carriage return and line feed at each line end).
 
+#include "services/platform.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "services/platform.h"
 
 namespace dockward {
 
 // What puts the terminal back as the console found it, but for the colour; also sent when a
 // signal ends the run.
-inline constexpr std::string_view kTerminalRestoreSequence =
-    "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[?7h" "\x1b[0 q" "\x1b[?25h";
+inline constexpr std::string_view kTerminalRestoreSequence = "\x1b"
+                                                             "7"
+                                                             "\x1b[r"
+                                                             "\x1b"
+                                                             "8"
+                                                             "\x1b[?7h"
+                                                             "\x1b[0 q"
+                                                             "\x1b[?25h";
 
 struct CursorPosition {
   int row = 1;

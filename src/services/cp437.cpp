@@ -44,7 +44,9 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 
 } // namespace
 
-char32_t GlyphOf(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t GlyphOf(std::uint8_t byte) {
+  return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> ByteOfGlyph(char32_t character) {
   // Byte 0 and the blank share a glyph; a typed blank is byte 32.

@@ -1,14 +1,14 @@
 #include "services/data_file.h"
 
+#include "services/errno_errors.h"
+#include "services/error.h"
+#include "services/text.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
 #include <vector>
-
-#include "services/errno_errors.h"
-#include "services/error.h"
-#include "services/text.h"
 
 namespace dockward {
 
@@ -85,7 +85,7 @@ void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_
   const SysResult written = file.files->WriteAt(file.handle, field, offset);
   const int error = written.Failed() ? ErrorFromErrno(written.error, FileOperation::kWrite)
                     : static_cast<std::size_t>(written.value) < field.size() ? errors::kDiskFull
-                                                                              : 0;
+                                                                             : 0;
   if (error == 0) {
     return;
   }

@@ -3,11 +3,11 @@
 // The program's only access to the data file: opened once, read and written one field at a
 // time at 1-based positions, with nothing buffered.
 
+#include "services/platform.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-#include "services/platform.h"
 
 namespace dockward {
 

@@ -1,9 +1,9 @@
 #include "services/errno_errors.h"
 
+#include "services/error.h"
+
 #include <array>
 #include <cerrno>
-
-#include "services/error.h"
 
 namespace dockward {
 

@@ -29,7 +29,9 @@ constexpr std::array<std::pair<int, std::string_view>, 15> kErrorMessages{{
 
 } // namespace
 
-const char* RunError::what() const noexcept { return ErrorMessages(number_).data(); }
+const char* RunError::what() const noexcept {
+  return ErrorMessages(number_).data();
+}
 
 void RaiseError(int number) {
   if (number < 1 || number > 255) {
@@ -38,9 +40,13 @@ void RaiseError(int number) {
   throw RunError(number);
 }
 
-int CurrentError() { return current_error; }
+int CurrentError() {
+  return current_error;
+}
 
-void SetCurrentError(int number) { current_error = number; }
+void SetCurrentError(int number) {
+  current_error = number;
+}
 
 std::string_view ErrorMessages(int number) {
   for (const auto& [code, text] : kErrorMessages) {

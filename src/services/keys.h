@@ -8,24 +8,24 @@
 namespace dockward {
 
 enum class KeyName : std::uint8_t {
-  kCharacter,   // a typed byte, in Key::byte
+  kCharacter, // a typed byte, in Key::byte
   kEnter,
-  kLineFeed,    // Ctrl-J on the keyboard: switches insert mode off, nothing else
+  kLineFeed, // Ctrl-J on the keyboard: switches insert mode off, nothing else
   kBackspace,
   kDelete,
   kLeft,
   kRight,
-  kWordLeft,    // Ctrl-Left, Ctrl-B
-  kWordRight,   // Ctrl-Right, Ctrl-F
-  kHome,        // Home, Ctrl-K
-  kEnd,         // End, Ctrl-N
-  kEraseLine,   // Esc, Ctrl-U
-  kEraseToEnd,  // Ctrl-End, Ctrl-E
+  kWordLeft,   // Ctrl-Left, Ctrl-B
+  kWordRight,  // Ctrl-Right, Ctrl-F
+  kHome,       // Home, Ctrl-K
+  kEnd,        // End, Ctrl-N
+  kEraseLine,  // Esc, Ctrl-U
+  kEraseToEnd, // Ctrl-End, Ctrl-E
   kTab,
   kToggleInsert, // Ins, Ctrl-R
-  kBreak,       // Ctrl-C, Ctrl-\ (this platform's Ctrl-Break)
-  kNoEffect,    // Ctrl-T, F1 to F12, unknown sequences
-  kBell,        // Up, Down, Page Up, Page Down, Ctrl-Home, Ctrl-G, Ctrl-L, Alt with a letter
+  kBreak,        // Ctrl-C, Ctrl-\ (this platform's Ctrl-Break)
+  kNoEffect,     // Ctrl-T, F1 to F12, unknown sequences
+  kBell,         // Up, Down, Page Up, Page Down, Ctrl-Home, Ctrl-G, Ctrl-L, Alt with a letter
 };
 
 struct Key {

@@ -2,16 +2,16 @@
 
 // ReadLine: one edited line of at most 255 characters, echoed in the current colour.
 
-#include <string>
-
 #include "services/console.h"
 #include "services/keyboard.h"
+
+#include <string>
 
 namespace dockward {
 
 struct LineInput {
-  Console* output = nullptr;  // standard output, where the prompt was printed
-  Console* screen = nullptr;  // where the echo goes: output itself, the terminal, or null
+  Console* output = nullptr; // standard output, where the prompt was printed
+  Console* screen = nullptr; // where the echo goes: output itself, the terminal, or null
   Keyboard* keyboard = nullptr;
 };
 

@@ -1,7 +1,7 @@
-#include <time.h>
-
 #include "services/error.h"
 #include "services/posix_platform.h"
+
+#include <time.h>
 
 namespace dockward {
 
@@ -11,8 +11,12 @@ LocalTime PosixClock::Now() {
   if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || ::localtime_r(&now.tv_sec, &local) == nullptr) {
     RaiseError(errors::kIllegalFunctionCall);
   }
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec,
+  return {local.tm_year + 1900,
+          local.tm_mon + 1,
+          local.tm_mday,
+          local.tm_hour,
+          local.tm_min,
+          local.tm_sec,
           static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 

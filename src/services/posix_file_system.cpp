@@ -1,11 +1,10 @@
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include "services/posix_platform.h"
 
 #include <array>
 #include <cerrno>
-
-#include "services/posix_platform.h"
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dockward {
 
@@ -37,8 +36,7 @@ std::vector<std::string> PosixFileSystem::ListCurrentDirectory() {
   return names;
 }
 
-SysResult PosixFileSystem::ReadAt(int handle, std::span<std::uint8_t> into,
-                                  std::int64_t offset) {
+SysResult PosixFileSystem::ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) {
   while (true) {
     const ssize_t count = ::pread(handle, into.data(), into.size(), offset);
     if (count >= 0) {
@@ -63,6 +61,8 @@ SysResult PosixFileSystem::WriteAt(int handle, std::span<const std::uint8_t> fro
   }
 }
 
-void PosixFileSystem::Close(int handle) { ::close(handle); }
+void PosixFileSystem::Close(int handle) {
+  ::close(handle);
+}
 
 } // namespace dockward

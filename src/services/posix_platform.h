@@ -2,11 +2,11 @@
 
 // The real machine behind the platform seam.
 
+#include "services/platform.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "services/platform.h"
 
 namespace dockward {
 

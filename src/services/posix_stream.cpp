@@ -1,14 +1,15 @@
-#include <unistd.h>
+#include "services/posix_platform.h"
 
 #include <cerrno>
 #include <csignal>
-
-#include "services/posix_platform.h"
+#include <unistd.h>
 
 namespace dockward {
 
 // A reader that went away must not end the run: its writes are refused and ignored.
-PosixStream::PosixStream() { std::signal(SIGPIPE, SIG_IGN); }
+PosixStream::PosixStream() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -23,7 +24,9 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-void PosixStream::Write(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+void PosixStream::Write(std::string_view bytes) {
+  WriteAll(STDOUT_FILENO, bytes);
+}
 
 // One byte a call, so that the input after the line being read stays for the next reader.
 std::optional<std::uint8_t> PosixStream::ReadByte() {
@@ -40,7 +43,11 @@ std::optional<std::uint8_t> PosixStream::ReadByte() {
   }
 }
 
-bool StandardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
-bool StandardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+bool StandardInputIsConsole() {
+  return ::isatty(STDIN_FILENO) == 1;
+}
+bool StandardOutputIsConsole() {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
 
 } // namespace dockward

@@ -1,15 +1,14 @@
+#include "services/console.h"
+#include "services/posix_platform.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <csignal>
-
-#include "services/console.h"
-#include "services/posix_platform.h"
 
 namespace dockward {
 
@@ -77,7 +76,9 @@ bool EnterRawMode(int fd, bool keys_from_terminal) {
   return true;
 }
 
-int OpenControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+int OpenControllingTerminal() {
+  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
 
 } // namespace
 
@@ -121,7 +122,9 @@ PosixTerminal::~PosixTerminal() {
   }
 }
 
-void PosixTerminal::Write(std::string_view bytes) { WriteAll(write_fd_, bytes); }
+void PosixTerminal::Write(std::string_view bytes) {
+  WriteAll(write_fd_, bytes);
+}
 
 // Bytes come in as the terminal delivers them, several keys or a split sequence at a time;
 // what one read brought is handed out byte by byte.

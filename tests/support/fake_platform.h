@@ -3,13 +3,13 @@
 // Stand-ins for the terminal, the standard streams and the clock, for tests that run without
 // a terminal.
 
+#include "services/platform.h"
+
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "services/platform.h"
 
 namespace dockward::testing {
 
