@@ -40,35 +40,30 @@ int EndRun(DataFile& file, Console& output, std::optional<Console>& screen, int 
 } // namespace
 
 int RunDockward(const Platform& platform, std::span<const char* const> arguments) {
-  std::optional<Console> output_on_terminal;
-  std::optional<Console> output_on_stream;
+  // With standard output redirected, the echo of typed lines still shows on the terminal.
+  std::optional<Console> output;
   std::optional<Console> screen;
   if (platform.output_is_console) {
-    output_on_terminal.emplace(*platform.terminal);
+    output.emplace(*platform.terminal);
   } else {
-    output_on_stream.emplace(*platform.standard);
+    output.emplace(*platform.standard);
     if (platform.terminal != nullptr) {
       screen.emplace(*platform.terminal);
     }
   }
-  Console& output = output_on_terminal ? *output_on_terminal : *output_on_stream;
-  Console* echo = output_on_terminal ? &output : (screen ? &*screen : nullptr);
+  Console* echo = platform.output_is_console ? &*output : (screen ? &*screen : nullptr);
 
-  std::optional<Keyboard> keyboard;
-  if (platform.input_is_console) {
-    keyboard.emplace(*platform.terminal);
-  } else {
-    keyboard.emplace(*platform.standard);
-  }
-  LineInput input{&output, echo, &*keyboard};
+  Keyboard keyboard =
+      platform.input_is_console ? Keyboard(*platform.terminal) : Keyboard(*platform.standard);
+  LineInput input{&*output, echo, &keyboard};
   DataFile file;
-  TrapContext trap{&output, &file, &platform};
+  TrapContext trap{&*output, &file, &platform};
 
   int status = 0;
   try {
     file = OpenDataFile(*platform.files);
     const std::int16_t port = PortFromCommandLine(CommandLineText(arguments));
-    Session session{&file, &output, &input, port, false};
+    Session session{&file, &*output, &input, port, false};
     RunEditLoop(session);
   } catch (const RunError& error) {
     SetCurrentError(error.Number());
@@ -77,7 +72,7 @@ int RunDockward(const Platform& platform, std::span<const char* const> arguments
     CloseAllFiles(file);
     WaitForKeyToReturn(trap);
   }
-  return EndRun(file, output, screen, status);
+  return EndRun(file, *output, screen, status);
 }
 
 } // namespace dockward

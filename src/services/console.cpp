@@ -45,44 +45,62 @@ std::string CursorTo(int row, int column) {
   return "\x1b[" + NumberText(row) + ";" + NumberText(column) + "H";
 }
 
-// Reads the answer "ESC [ row ; column R" to a cursor position request.
+// The answer "ESC [ row ; column R" to a cursor position request, if it is one.
+std::optional<CursorPosition> ParseCursorAnswer(std::string_view answer) {
+  if (answer.size() < 6 || answer[1] != '[' || answer.back() != 'R') {
+    return std::nullopt;
+  }
+  const char* last = answer.data() + answer.size() - 1;
+  int row = 0;
+  int column = 0;
+  auto [after_row, row_error] = std::from_chars(answer.data() + 2, last, row);
+  if (row_error != std::errc() || after_row == last || *after_row != ';') {
+    return std::nullopt;
+  }
+  auto [after_column, column_error] = std::from_chars(after_row + 1, last, column);
+  if (column_error != std::errc() || after_column != last || row < 1 || column < 1) {
+    return std::nullopt;
+  }
+  return CursorPosition{row, column};
+}
+
+// Waits a short while for the answer to a cursor position request. Keys typed ahead that
+// arrive before it go back to the terminal for the line editor.
 std::optional<CursorPosition> ReadCursorAnswer(Terminal& terminal) {
   const auto deadline = std::chrono::steady_clock::now() + kCursorAnswerTimeout;
+  std::string typed_ahead;
   std::string answer;
-  while (true) {
+  std::optional<CursorPosition> position;
+  while (!position) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      return std::nullopt;
-    }
-    const std::optional<std::uint8_t> byte = terminal.ReadByte(static_cast<int>(left.count()));
+    const std::optional<std::uint8_t> byte =
+        left.count() > 0 ? terminal.ReadByte(static_cast<int>(left.count())) : std::nullopt;
     if (!byte) {
-      return std::nullopt;
+      typed_ahead += answer;
+      break;
     }
     if (*byte == kEscape) {
+      typed_ahead += answer;
       answer.clear();
     }
+    if (answer.empty() && *byte != kEscape) {
+      typed_ahead += static_cast<char>(*byte);
+      continue;
+    }
     answer += static_cast<char>(*byte);
-    if (*byte != 'R') {
-      continue;
+    if (*byte == 'R') {
+      position = ParseCursorAnswer(answer);
+      if (!position) {
+        typed_ahead += answer;
+        answer.clear();
+      }
     }
-    int row = 0;
-    int column = 0;
-    const char* first = answer.data() + 2;
-    const char* last = answer.data() + answer.size() - 1;
-    if (answer.size() < 6 || answer[1] != '[') {
-      continue;
-    }
-    auto [after_row, row_error] = std::from_chars(first, last, row);
-    if (row_error != std::errc() || after_row == last || *after_row != ';') {
-      continue;
-    }
-    auto [after_column, column_error] = std::from_chars(after_row + 1, last, column);
-    if (column_error != std::errc() || after_column != last || row < 1 || column < 1) {
-      continue;
-    }
-    return CursorPosition{row, column};
   }
+  if (!typed_ahead.empty()) {
+    terminal.PutBack(typed_ahead);
+  }
+  return position;
 }
 
 } // namespace

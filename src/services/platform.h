@@ -66,6 +66,9 @@ public:
   // The next byte that arrives, or nothing after timeout_ms; a negative timeout waits.
   virtual std::optional<std::uint8_t> ReadByte(int timeout_ms) = 0;
   virtual void DiscardTypeAhead() = 0;
+  // Hands back bytes that were read while waiting for the terminal's answer to a request:
+  // keys typed ahead, to be read again first.
+  virtual void PutBack(std::string_view bytes) = 0;
   // Zero rows or columns when the terminal does not tell.
   virtual TerminalSize Size() = 0;
 };

@@ -47,6 +47,7 @@ public:
   void Write(std::string_view bytes) override;
   std::optional<std::uint8_t> ReadByte(int timeout_ms) override;
   void DiscardTypeAhead() override;
+  void PutBack(std::string_view bytes) override;
   TerminalSize Size() override;
 
 private:

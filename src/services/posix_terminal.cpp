@@ -166,6 +166,11 @@ void PosixTerminal::DiscardTypeAhead() {
   }
 }
 
+void PosixTerminal::PutBack(std::string_view bytes) {
+  buffer_ = std::string(bytes) + buffer_.substr(buffer_start_);
+  buffer_start_ = 0;
+}
+
 TerminalSize PosixTerminal::Size() {
   winsize size{};
   if (::ioctl(write_fd_, TIOCGWINSZ, &size) != 0) {

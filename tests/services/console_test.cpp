@@ -389,6 +389,31 @@ TEST(ConsoleStart, WithoutAUsableAnswerStartsOnAFreshBottomRow) {
   }
 }
 
+TEST(ConsoleStart, KeepsKeysTypedAheadOfTheAnswerForTheKeyboard) {
+  struct Case {
+    std::string_view name;
+    std::string typed;
+  };
+  const std::vector<Case> cases = {
+      {"letters", "5\r"},
+      {"an arrow key", "\x1b[Da"},
+      {"a lone Esc", "\x1b"},
+      {"an unfinished sequence", "\x1b[12;"},
+  };
+  for (const Case& c : cases) {
+    FakeTerminal terminal;
+    terminal.Type(c.typed);
+    terminal.AnswerCursorRequestsWith("\x1b[7;3R");
+    Console console(terminal);
+    EXPECT_EQ(console.Cursor(), (CursorPosition{7, 3})) << c.name;
+    std::string left;
+    while (const std::optional<std::uint8_t> byte = terminal.ReadByte(0)) {
+      left += static_cast<char>(*byte);
+    }
+    EXPECT_EQ(left, c.typed) << c.name;
+  }
+}
+
 TEST(ConsoleStart, ACursorBeyondColumn80StandsBeyondTheLine) {
   FakeTerminal terminal({25, 132});
   terminal.AnswerCursorRequestsWith("\x1b[5;100R");

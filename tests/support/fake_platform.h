@@ -67,6 +67,11 @@ public:
       input_.pop_front();
     }
   }
+  void PutBack(std::string_view bytes) override {
+    for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
+      input_.push_front({static_cast<std::uint8_t>(*byte), 0});
+    }
+  }
   TerminalSize Size() override { return size_; }
 
   bool InputLeft() const { return !input_.empty(); }
