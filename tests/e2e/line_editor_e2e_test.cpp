@@ -272,7 +272,7 @@ TEST_F(LineEditorE2eTest, AnArrowKeySentInTwoPiecesIsOneKey) {
   TypeKeys("abc", 3);
   screen_.Type("\x1b[");
   // Shorter than the wait that tells a lone Esc from a sequence.
-  screen_.Pause(15);
+  screen_.Pause(10);
   TypeKeys("D", 1);
   TypeKeys("X", 1);
   EXPECT_TRUE(RowShows(screen_, kAnswerRow,
