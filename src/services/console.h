@@ -54,7 +54,6 @@ public:
 
   int Colour() const { return colour_; }
   CursorPosition Cursor() const { return cursor_; }
-  bool OnTerminal() const { return terminal_ != nullptr; }
   int TextRows() const { return text_rows_; }
   // How many times the text area has scrolled since the start of the run.
   long ScrollCount() const { return scroll_count_; }
