@@ -4,6 +4,7 @@
 #include "support/data_file_builder.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "support/test_file_system.h"
 #include "support/working_directory.h"
 
 #include <filesystem>
@@ -47,38 +48,6 @@ private:
   int error_;
   int failing_;
   int readings_ = 0;
-};
-
-// The real file system, but for one write that finds the medium full and stores nothing.
-class FullOnWrite final : public FileSystem {
-public:
-  explicit FullOnWrite(int failing_write) : failing_(failing_write) {}
-
-  SysResult Open(const std::string& name, FileAccess access) override {
-    return real_.Open(name, access);
-  }
-  std::vector<std::string> ListCurrentDirectory() override { return real_.ListCurrentDirectory(); }
-  SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
-    return real_.ReadAt(handle, into, offset);
-  }
-  SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
-    if (++writes_ == failing_) {
-      return {0, 0};
-    }
-    return real_.WriteAt(handle, from, offset);
-  }
-  void Close(int handle) override {
-    ++closes_;
-    real_.Close(handle);
-  }
-
-  int Closes() const { return closes_; }
-
-private:
-  PosixFileSystem real_;
-  int failing_;
-  int writes_ = 0;
-  int closes_ = 0;
 };
 
 struct Outcome {
@@ -228,13 +197,14 @@ TEST(RunTest, AFullMediumEndsTheEditWithError61AndKeepsTheFieldsWrittenBefore) {
     port.stored_class = 0x0101;
     port.price_change = {1, 2, 3};
     file.SetPort(12, port);
-    FullOnWrite files(c.failing_write);
+    testing::TestFileSystem files;
+    files.short_write_at = c.failing_write;
     const Outcome outcome = RunProgram({"12"}, c.typed + "q\r", file, nullptr, &files);
     const std::string ending = " > \r\nErrorlevel 61 occurred at 10:59:59 on 12-22-2026.\r\n";
     ASSERT_GE(outcome.output.size(), ending.size());
     EXPECT_EQ(outcome.output.substr(outcome.output.size() - ending.size()), ending);
     EXPECT_EQ(outcome.status, 61);
-    EXPECT_EQ(files.Closes(), 1);
+    EXPECT_EQ(files.closes, 1);
     EXPECT_EQ(testing::DiffRanges(file.Build(), outcome.data_after), c.changed);
   }
 }

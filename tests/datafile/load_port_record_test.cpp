@@ -7,6 +7,7 @@
 #include "support/data_file_builder.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "support/test_file_system.h"
 #include "support/working_directory.h"
 
 #include <cstdint>
@@ -32,35 +33,6 @@ void PrintTo(const Read& read, std::ostream* os) {
   *os << "{" << read.position << ", " << read.width << ", printed " << read.printed << "}";
 }
 
-// The real file system, with every read logged.
-class RecordingFileSystem final : public FileSystem {
-public:
-  RecordingFileSystem(Console& console, testing::FakeStream& output)
-      : console_(console), output_(output) {}
-
-  SysResult Open(const std::string& name, FileAccess access) override {
-    return real_.Open(name, access);
-  }
-  std::vector<std::string> ListCurrentDirectory() override { return real_.ListCurrentDirectory(); }
-  SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
-    console_.Flush();
-    reads_.push_back({static_cast<std::size_t>(offset) + 1, into.size(), output_.Written().size()});
-    return real_.ReadAt(handle, into, offset);
-  }
-  SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
-    return real_.WriteAt(handle, from, offset);
-  }
-  void Close(int handle) override { real_.Close(handle); }
-
-  const std::vector<Read>& Reads() const { return reads_; }
-
-private:
-  PosixFileSystem real_;
-  Console& console_;
-  testing::FakeStream& output_;
-  std::vector<Read> reads_;
-};
-
 // A data file on disk, opened as the program opens it, and loads of one of its ports.
 class LoadTest : public ::testing::Test {
 protected:
@@ -81,11 +53,22 @@ protected:
   }
   void TearDown() override { CloseAllFiles(file_); }
 
+  // Each read is logged with how much the console had printed by then.
+  testing::TestFileSystem LoggingReads() {
+    testing::TestFileSystem files;
+    files.on_read = [this](const testing::Transfer& read) {
+      console_.Flush();
+      reads_.push_back({read.position, read.width, output_.Written().size()});
+    };
+    return files;
+  }
+
   testing::TempDir dir_;
   testing::WorkingDirectory cwd_{dir_.Path()};
   testing::FakeStream output_;
   Console console_{output_};
-  RecordingFileSystem files_{console_, output_};
+  std::vector<Read> reads_;
+  testing::TestFileSystem files_ = LoggingReads();
   DataFile file_;
 };
 
@@ -230,7 +213,7 @@ TEST_F(LoadTest, ReadsEachFieldOnceInTheFixedOrderWithTheEmptyLineBeforeProducti
       {base + 90, 2, 0},  {base + 92, 2, 0},  {base + 94, 2, 2}, {base + 96, 2, 2},
       {base + 98, 2, 2},
   };
-  EXPECT_EQ(files_.Reads(), expected);
+  EXPECT_EQ(reads_, expected);
   console_.Flush();
   EXPECT_EQ(output_.Written(), "\r\n");
 }
@@ -252,13 +235,13 @@ TEST_F(LoadTest, ReadsTheUserNameOnlyForRobbersOneTo150) {
     SCOPED_TRACE(c.robber);
     testing::PortFields fields;
     fields.robber = c.robber;
-    const std::size_t before = files_.Reads().size();
+    const std::size_t before = reads_.size();
     const PortRecord record = LoadPort(20, fields);
     EXPECT_EQ(record.robber, c.robber);
     EXPECT_EQ(record.robber_name, c.name + Blanks(40 - c.name.size()));
     std::vector<std::size_t> outside;
-    for (std::size_t i = before; i < files_.Reads().size(); ++i) {
-      const std::size_t position = files_.Reads()[i].position;
+    for (std::size_t i = before; i < reads_.size(); ++i) {
+      const std::size_t position = reads_[i].position;
       if (position < layout::PortBase(20) || position >= layout::PortBase(21)) {
         outside.push_back(position);
       }

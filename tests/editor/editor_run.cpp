@@ -12,6 +12,7 @@
 #include "services/posix_platform.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "support/test_file_system.h"
 #include "support/working_directory.h"
 
 #include <cstdint>
@@ -20,37 +21,6 @@
 #include <vector>
 
 namespace dockward {
-
-namespace {
-
-// The real file system, with every write logged.
-class WriteRecorder final : public FileSystem {
-public:
-  explicit WriteRecorder(std::vector<FieldWrite>& writes) : writes_(writes) {}
-
-  SysResult Open(const std::string& name, FileAccess access) override {
-    return real_.Open(name, access);
-  }
-  std::vector<std::string> ListCurrentDirectory() override { return real_.ListCurrentDirectory(); }
-  SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
-    return real_.ReadAt(handle, into, offset);
-  }
-  SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
-    writes_.push_back({static_cast<std::size_t>(offset) + 1, from.size()});
-    return real_.WriteAt(handle, from, offset);
-  }
-  void Close(int handle) override { real_.Close(handle); }
-
-private:
-  PosixFileSystem real_;
-  std::vector<FieldWrite>& writes_;
-};
-
-} // namespace
-
-void PrintTo(const FieldWrite& write, std::ostream* os) {
-  *os << "{" << write.position << ", " << write.width << "}";
-}
 
 EditorRun RunEditor(const testing::DataFileBuilder& file, std::int16_t port,
                     std::string_view typed) {
@@ -61,7 +31,7 @@ EditorRun RunEditor(const testing::DataFileBuilder& file, std::int16_t port,
 
   EditorRun run;
   run.before = testing::ReadFileBytes(path);
-  WriteRecorder files(run.writes);
+  testing::TestFileSystem files;
   DataFile data_file = OpenDataFile(files);
   testing::FakeStream standard{std::string(typed)};
   {
@@ -83,6 +53,7 @@ EditorRun RunEditor(const testing::DataFileBuilder& file, std::int16_t port,
   run.output = standard.Written();
   run.unread = standard.Unread();
   run.after = testing::ReadFileBytes(path);
+  run.writes = files.writes;
   return run;
 }
 

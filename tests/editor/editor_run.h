@@ -5,6 +5,7 @@
 
 #include "support/data_file_builder.h"
 #include "support/file_bytes.h"
+#include "support/test_file_system.h"
 
 #include <cstdint>
 #include <ostream>
@@ -15,13 +16,7 @@
 namespace dockward {
 
 // One write to the data file: its 1-based position and width.
-struct FieldWrite {
-  std::size_t position;
-  std::size_t width;
-  bool operator==(const FieldWrite&) const = default;
-};
-
-void PrintTo(const FieldWrite& write, std::ostream* os);
+using FieldWrite = testing::Transfer;
 
 struct EditorRun {
   std::string output;             // everything printed, CR LF line ends, no colour

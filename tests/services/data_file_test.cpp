@@ -3,6 +3,7 @@
 #include "services/posix_platform.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/test_file_system.h"
 #include "support/working_directory.h"
 
 #include <array>
@@ -45,50 +46,6 @@ std::string_view AccessName(FileAccess access) {
   constexpr std::array<std::string_view, 3> kNames = {"read and write", "write only", "read only"};
   return kNames[static_cast<std::size_t>(access)];
 }
-
-// The real file system with failures put in where a test asks for them, and a record of what
-// was asked of it.
-class FailingFileSystem : public FileSystem {
-public:
-  // The errno that an open with each access gives instead of opening; 0 opens for real.
-  std::array<int, 3> open_errors{};
-  int read_error = 0;
-  int write_error = 0;
-  // A write that stores only this many bytes.
-  std::optional<std::int64_t> short_write;
-
-  std::vector<FileAccess> opens;
-  int transfers = 0;
-  int closes = 0;
-
-  SysResult Open(const std::string& name, FileAccess access) override {
-    opens.push_back(access);
-    const int error = open_errors[static_cast<std::size_t>(access)];
-    return error != 0 ? SysResult{0, error} : real_.Open(name, access);
-  }
-  std::vector<std::string> ListCurrentDirectory() override { return real_.ListCurrentDirectory(); }
-  SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
-    ++transfers;
-    return read_error != 0 ? SysResult{0, read_error} : real_.ReadAt(handle, into, offset);
-  }
-  SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
-    ++transfers;
-    if (write_error != 0) {
-      return {0, write_error};
-    }
-    if (short_write) {
-      return {*short_write, 0};
-    }
-    return real_.WriteAt(handle, from, offset);
-  }
-  void Close(int handle) override {
-    ++closes;
-    real_.Close(handle);
-  }
-
-private:
-  PosixFileSystem real_;
-};
 
 // Each test runs in a fresh directory of its own, as the program runs in the game's directory.
 class DataFileTest : public ::testing::Test {
@@ -310,7 +267,7 @@ TEST_F(DataFileTest, AWriteBeyondTheEndMakesTheFileEndWithIt) {
 
 TEST_F(DataFileTest, APositionBelowOneRaises63BeforeAnyTransfer) {
   WriteFileBytes(dir_.File("cxdata.dat"), {1, 2, 3});
-  FailingFileSystem files;
+  testing::TestFileSystem files;
   DataFile file = OpenDataFile(files);
   for (std::int32_t position : {0, -5, INT32_MIN}) {
     Bytes field(2, 0xAA);
@@ -320,14 +277,14 @@ TEST_F(DataFileTest, APositionBelowOneRaises63BeforeAnyTransfer) {
     EXPECT_EQ(RaisedError([&] { PutField(file, position, field); }), errors::kBadRecordNumber)
         << "position " << position;
   }
-  EXPECT_EQ(files.transfers, 0);
+  EXPECT_EQ(files.reads.size() + files.writes.size(), 0u);
   EXPECT_EQ(ReadFileBytes(dir_.File("cxdata.dat")), (Bytes{1, 2, 3}));
   CloseAllFiles(file);
 }
 
 TEST_F(DataFileTest, ClosingClosesTheFileOnce) {
   WriteFileBytes(dir_.File("cxdata.dat"), {1});
-  FailingFileSystem files;
+  testing::TestFileSystem files;
   DataFile file = OpenDataFile(files);
   CloseAllFiles(file);
   CloseAllFiles(file);
@@ -374,7 +331,7 @@ TEST_F(DataFileTest, OpeningFallsBackToLessAccessAndTellsItsFailures) {
   };
   WriteFileBytes(dir_.File("cxdata.dat"), {1});
   for (const Case& c : cases) {
-    FailingFileSystem files;
+    testing::TestFileSystem files;
     files.open_errors = c.open_errors;
     std::optional<DataFile> file;
     EXPECT_EQ(RaisedError([&] { file = OpenDataFile(files); }), c.error) << c.name;
@@ -414,7 +371,7 @@ TEST_F(DataFileTest, ATransferFailureRaisesItsNumberAndAFullMediumClosesTheFile)
   };
   WriteFileBytes(dir_.File("cxdata.dat"), {1, 2});
   for (const Case& c : cases) {
-    FailingFileSystem files;
+    testing::TestFileSystem files;
     DataFile file = OpenDataFile(files);
     Bytes field(2, 0);
     if (c.transfer == Transfer::kRead) {
@@ -433,8 +390,9 @@ TEST_F(DataFileTest, ATransferFailureRaisesItsNumberAndAFullMediumClosesTheFile)
 TEST_F(DataFileTest, AShortWriteRaises61AndLeavesTheFileClosed) {
   WriteFileBytes(dir_.File("cxdata.dat"), {1, 2});
   for (std::int64_t stored : {0, 1, 19}) {
-    FailingFileSystem files;
-    files.short_write = stored;
+    testing::TestFileSystem files;
+    files.short_write_at = 1;
+    files.short_write_stores = stored;
     DataFile file = OpenDataFile(files);
     EXPECT_EQ(RaisedError([&] { PutField(file, 1, Bytes(20, 'n')); }), errors::kDiskFull)
         << stored << " bytes stored";
@@ -443,7 +401,7 @@ TEST_F(DataFileTest, AShortWriteRaises61AndLeavesTheFileClosed) {
     EXPECT_EQ(files.closes, 1) << stored << " bytes stored";
     Bytes field(1, 0);
     EXPECT_NE(RaisedError([&] { GetField(file, 1, field); }), 0) << stored << " bytes stored";
-    EXPECT_EQ(files.transfers, 1) << stored << " bytes stored";
+    EXPECT_EQ(files.reads.size() + files.writes.size(), 1u) << stored << " bytes stored";
   }
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+
+// The real file system under a test's eye: every call is logged, and a failure is put in
+// where the test asks for one.
+
+#include "services/posix_platform.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace dockward::testing {
+
+// One read or write asked of the file system: its 1-based position and width.
+struct Transfer {
+  std::size_t position;
+  std::size_t width;
+  bool operator==(const Transfer&) const = default;
+};
+
+inline void PrintTo(const Transfer& transfer, std::ostream* os) {
+  *os << "{" << transfer.position << ", " << transfer.width << "}";
+}
+
+class TestFileSystem final : public FileSystem {
+public:
+  // Failures put in. The errno an open with each access gives instead of opening (0 opens
+  // for real), the errno of every read and of every write.
+  std::array<int, 3> open_errors{};
+  int read_error = 0;
+  int write_error = 0;
+  // The write of this number (1 for the first; 0 for none) stores only short_write_stores
+  // bytes.
+  int short_write_at = 0;
+  std::int64_t short_write_stores = 0;
+  // Called as each read is asked, before it is made.
+  std::function<void(const Transfer&)> on_read;
+
+  // What was asked, failed or not.
+  std::vector<FileAccess> opens;
+  std::vector<Transfer> reads;
+  std::vector<Transfer> writes;
+  int closes = 0;
+
+  SysResult Open(const std::string& name, FileAccess access) override {
+    opens.push_back(access);
+    const int error = open_errors[static_cast<std::size_t>(access)];
+    return error != 0 ? SysResult{0, error} : real_.Open(name, access);
+  }
+  std::vector<std::string> ListCurrentDirectory() override { return real_.ListCurrentDirectory(); }
+  SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
+    reads.push_back(TransferAt(offset, into.size()));
+    if (on_read) {
+      on_read(reads.back());
+    }
+    return read_error != 0 ? SysResult{0, read_error} : real_.ReadAt(handle, into, offset);
+  }
+  SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
+    writes.push_back(TransferAt(offset, from.size()));
+    if (write_error != 0) {
+      return {0, write_error};
+    }
+    if (static_cast<int>(writes.size()) == short_write_at) {
+      return {short_write_stores, 0};
+    }
+    return real_.WriteAt(handle, from, offset);
+  }
+  void Close(int handle) override {
+    ++closes;
+    real_.Close(handle);
+  }
+
+private:
+  static Transfer TransferAt(std::int64_t offset, std::size_t width) {
+    return {static_cast<std::size_t>(offset) + 1, width};
+  }
+
+  PosixFileSystem real_;
+};
+
+} // namespace dockward::testing
