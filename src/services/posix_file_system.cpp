@@ -12,6 +12,20 @@ namespace {
 
 constexpr std::array<int, 3> kOpenFlags = {O_RDWR, O_WRONLY, O_RDONLY};
 
+// One positioned transfer; asked again only when a signal interrupted it before it moved
+// anything, so that an interruption is never reported as a failure of the file.
+template <typename Transfer> SysResult TransferOnce(Transfer transfer) {
+  while (true) {
+    const ssize_t count = transfer();
+    if (count >= 0) {
+      return {count, 0};
+    }
+    if (errno != EINTR) {
+      return {0, errno};
+    }
+  }
+}
+
 } // namespace
 
 SysResult PosixFileSystem::Open(const std::string& name, FileAccess access) {
@@ -37,28 +51,12 @@ std::vector<std::string> PosixFileSystem::ListCurrentDirectory() {
 }
 
 SysResult PosixFileSystem::ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) {
-  while (true) {
-    const ssize_t count = ::pread(handle, into.data(), into.size(), offset);
-    if (count >= 0) {
-      return {count, 0};
-    }
-    if (errno != EINTR) {
-      return {0, errno};
-    }
-  }
+  return TransferOnce([&] { return ::pread(handle, into.data(), into.size(), offset); });
 }
 
 SysResult PosixFileSystem::WriteAt(int handle, std::span<const std::uint8_t> from,
                                    std::int64_t offset) {
-  while (true) {
-    const ssize_t count = ::pwrite(handle, from.data(), from.size(), offset);
-    if (count >= 0) {
-      return {count, 0};
-    }
-    if (errno != EINTR) {
-      return {0, errno};
-    }
-  }
+  return TransferOnce([&] { return ::pwrite(handle, from.data(), from.size(), offset); });
 }
 
 void PosixFileSystem::Close(int handle) {
