@@ -3,7 +3,7 @@
 // strtod turns that into the double. Value and error number must agree for every text.
 
 #include "services/error.h"
-#include "services/numeric.h"
+#include "services/conversion/numeric.h"
 
 #include <cmath>
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include "app/run.h"
 #include "fuzz_checks.h"
 #include "memory_file_system.h"
-#include "services/data_file.h"
+#include "services/file/data_file.h"
 #include "services/error.h"
 #include "session_case.h"
 #include "support/data_file_builder.h"

@@ -4,7 +4,7 @@
 // thousands of whole loads and runs a second without touching a disk. It can also stand for
 // a file that may only be read, and for a medium that fills up.
 
-#include "services/platform.h"
+#include "services/platform/platform.h"
 
 #include <cstddef>
 #include <cstdint>

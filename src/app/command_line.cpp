@@ -2,8 +2,8 @@
 
 #include "datafile/layout.h"
 #include "services/error.h"
-#include "services/numeric.h"
-#include "services/text.h"
+#include "services/conversion/numeric.h"
+#include "services/conversion/text.h"
 
 namespace dockward {
 

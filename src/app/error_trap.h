@@ -3,9 +3,9 @@
 // The one place every numbered error ends: it prints the error's message and gives the
 // run's exit status.
 
-#include "services/console.h"
-#include "services/data_file.h"
-#include "services/platform.h"
+#include "services/console/console.h"
+#include "services/file/data_file.h"
+#include "services/platform/platform.h"
 
 namespace dockward {
 

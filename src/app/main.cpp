@@ -1,5 +1,5 @@
 #include "app/run.h"
-#include "services/posix_platform.h"
+#include "services/platform/posix_platform.h"
 
 #include <span>
 

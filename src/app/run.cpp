@@ -6,10 +6,10 @@
 #include "editor/command_prompt.h"
 #include "editor/record_screen.h"
 #include "editor/session.h"
-#include "services/console.h"
+#include "services/console/console.h"
 #include "services/error.h"
-#include "services/keyboard.h"
-#include "services/line_input.h"
+#include "services/input/keyboard.h"
+#include "services/input/line_input.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/platform.h"
+#include "services/platform/platform.h"
 
 #include <span>
 

@@ -1,6 +1,6 @@
 #include "datafile/fields.h"
 
-#include "services/text.h"
+#include "services/conversion/text.h"
 
 #include <array>
 #include <vector>

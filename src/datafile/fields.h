@@ -4,7 +4,7 @@
 // first, and text fields of a length byte and fixed-width characters.
 
 #include "datafile/layout.h"
-#include "services/data_file.h"
+#include "services/file/data_file.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 
 // The in-memory copy of the chosen port's record, refilled from the file at every pass.
 
-#include "services/console.h"
-#include "services/data_file.h"
+#include "services/console/console.h"
+#include "services/file/data_file.h"
 
 #include <array>
 #include <cstdint>

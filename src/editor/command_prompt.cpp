@@ -2,8 +2,8 @@
 
 #include "editor/edits.h"
 #include "services/error.h"
-#include "services/numeric.h"
-#include "services/text.h"
+#include "services/conversion/numeric.h"
+#include "services/conversion/text.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "datafile/fields.h"
 #include "editor/command_prompt.h"
 #include "editor/edits.h"
-#include "services/text.h"
+#include "services/conversion/text.h"
 
 namespace dockward {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datafile/port_record.h"
-#include "services/console.h"
+#include "services/console/console.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,9 +3,9 @@
 // What every pass of the editor works with: the open data file, the console, the line
 // input, and the port chosen for the run.
 
-#include "services/console.h"
-#include "services/data_file.h"
-#include "services/line_input.h"
+#include "services/console/console.h"
+#include "services/file/data_file.h"
+#include "services/input/line_input.h"
 
 #include <cstdint>
 

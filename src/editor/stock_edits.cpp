@@ -1,7 +1,7 @@
 #include "datafile/fields.h"
 #include "editor/command_prompt.h"
 #include "editor/edits.h"
-#include "services/numeric.h"
+#include "services/conversion/numeric.h"
 
 #include <array>
 

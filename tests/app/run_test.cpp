@@ -1,6 +1,6 @@
 #include "app/run.h"
 #include "services/error.h"
-#include "services/posix_platform.h"
+#include "services/platform/posix_platform.h"
 #include "support/data_file_builder.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"

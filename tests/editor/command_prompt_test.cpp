@@ -2,9 +2,9 @@
 #include "editor/edit_case.h"
 #include "editor/editor_run.h"
 #include "editor/session.h"
-#include "services/console.h"
-#include "services/keyboard.h"
-#include "services/line_input.h"
+#include "services/console/console.h"
+#include "services/input/keyboard.h"
+#include "services/input/line_input.h"
 #include "support/colour_runs.h"
 #include "support/fake_platform.h"
 

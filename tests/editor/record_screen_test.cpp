@@ -1,7 +1,7 @@
 #include "datafile/port_record.h"
 #include "editor/editor_run.h"
 #include "editor/record_screen.h"
-#include "services/console.h"
+#include "services/console/console.h"
 #include "support/colour_runs.h"
 #include "support/fake_platform.h"
 

@@ -3,7 +3,7 @@
 // Stand-ins for the terminal, the standard streams and the clock, for tests that run without
 // a terminal.
 
-#include "services/platform.h"
+#include "services/platform/platform.h"
 
 #include <cstdint>
 #include <deque>

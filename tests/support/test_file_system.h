@@ -3,7 +3,7 @@
 // The real file system under a test's eye: every call is logged, and a failure is put in
 // where the test asks for one.
 
-#include "services/posix_platform.h"
+#include "services/platform/posix_platform.h"
 
 #include <array>
 #include <cstddef>

@@ -1,0 +1,381 @@
+#include "services/console/console.h"
+
+#include "services/console/cp437.h"
+#include "services/error.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <optional>
+
+namespace dockward {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Terminal sequences
+
+// The console's 16 colours in its own order, as ANSI foreground numbers.
+constexpr std::array<int, 16> kAnsiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
+                                                 90, 94, 92, 96, 91, 95, 93, 97};
+constexpr int kBlinkingColours = 16;
+constexpr int kLastColour = 31;
+
+constexpr std::string_view kCursorRequest = "\x1b[6n";
+constexpr std::string_view kNoLineWrap = "\x1b[?7l";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
+constexpr std::string_view kBlockCursor = "\x1b[1 q";
+constexpr std::string_view kEraseRow = "\x1b[2K";
+// A terminal on the far end of a slow link may answer late; a late answer is swallowed by the
+// key decoder as an unknown key.
+constexpr auto kCursorAnswerTimeout = std::chrono::milliseconds(250);
+
+constexpr std::uint8_t kEscape = 0x1b;
+
+std::string NumberText(long value) {
+  std::array<char, 24> digits{};
+  auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  return std::string(digits.data(), end);
+}
+
+std::string CursorTo(int row, int column) {
+  return "\x1b[" + NumberText(row) + ";" + NumberText(column) + "H";
+}
+
+// The answer "ESC [ row ; column R" to a cursor position request, if it is one.
+std::optional<CursorPosition> ParseCursorAnswer(std::string_view answer) {
+  if (answer.size() < 6 || answer[1] != '[' || answer.back() != 'R') {
+    return std::nullopt;
+  }
+  const char* last = answer.data() + answer.size() - 1;
+  int row = 0;
+  int column = 0;
+  auto [after_row, row_error] = std::from_chars(answer.data() + 2, last, row);
+  if (row_error != std::errc() || after_row == last || *after_row != ';') {
+    return std::nullopt;
+  }
+  auto [after_column, column_error] = std::from_chars(after_row + 1, last, column);
+  if (column_error != std::errc() || after_column != last || row < 1 || column < 1) {
+    return std::nullopt;
+  }
+  return CursorPosition{row, column};
+}
+
+// Waits a short while for the answer to a cursor position request. Keys typed ahead that
+// arrive before it go back to the terminal for the line editor.
+std::optional<CursorPosition> ReadCursorAnswer(Terminal& terminal) {
+  const auto deadline = std::chrono::steady_clock::now() + kCursorAnswerTimeout;
+  std::string typed_ahead;
+  std::string answer;
+  std::optional<CursorPosition> position;
+  while (!position) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    const std::optional<std::uint8_t> byte =
+        left.count() > 0 ? terminal.ReadByte(static_cast<int>(left.count())) : std::nullopt;
+    if (!byte) {
+      typed_ahead += answer;
+      break;
+    }
+    if (*byte == kEscape) {
+      typed_ahead += answer;
+      answer.clear();
+    }
+    if (answer.empty() && *byte != kEscape) {
+      typed_ahead += static_cast<char>(*byte);
+      continue;
+    }
+    answer += static_cast<char>(*byte);
+    if (*byte == 'R') {
+      position = ParseCursorAnswer(answer);
+      if (!position) {
+        typed_ahead += answer;
+        answer.clear();
+      }
+    }
+  }
+  if (!typed_ahead.empty()) {
+    terminal.PutBack(typed_ahead);
+  }
+  return position;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and the end of the run
+
+Console::Console(Terminal& terminal) : terminal_(&terminal), stream_(nullptr), text_rows_(24) {
+  StartOnTerminal();
+}
+
+Console::Console(Stream& stream) : terminal_(nullptr), stream_(&stream), text_rows_(24) {}
+
+Console::~Console() {
+  Finish();
+}
+
+// The text area is every row of the terminal but the last, as on the 25-row console the
+// program was made for; starting on that last row scrolls the text area up once.
+void Console::StartOnTerminal() {
+  const TerminalSize size = terminal_->Size();
+  const int rows = size.rows > 0 ? size.rows : 25;
+  text_rows_ = rows >= 2 ? rows - 1 : 1;
+
+  terminal_->Write(kCursorRequest);
+  const CursorPosition start = ReadCursorAnswer(*terminal_).value_or(CursorPosition{rows, 1});
+
+  Emit(kNoLineWrap);
+  Emit(kHideCursor);
+  if (text_rows_ < rows) {
+    Emit("\x1b[1;" + NumberText(text_rows_) + "r");
+  }
+  cursor_ = {start.row, start.column > kColumns ? kColumns + 1 : start.column};
+  if (cursor_.row > text_rows_) {
+    cursor_.row = text_rows_;
+    Emit(CursorTo(text_rows_, 1));
+    // The row the scroll brings in takes the background in force, which until now is the
+    // one the previous program left.
+    EmitColour();
+    Emit("\n");
+    ++scroll_count_;
+    terminal_row_ = text_rows_;
+    terminal_column_ = 1;
+  }
+}
+
+void Console::Finish() {
+  if (finished_) {
+    return;
+  }
+  finished_ = true;
+  if (terminal_ != nullptr) {
+    PlaceTerminalCursor();
+    Emit(kTerminalRestoreSequence);
+  }
+  Flush();
+}
+
+void Console::Flush() {
+  if (pending_.empty()) {
+    return;
+  }
+  if (terminal_ != nullptr) {
+    terminal_->Write(pending_);
+  } else {
+    stream_->Write(pending_);
+  }
+  pending_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+void Console::SetForeground(int colour) {
+  if (colour < 0 || colour > kLastColour) {
+    RaiseError(errors::kIllegalFunctionCall);
+  }
+  colour_ = colour;
+}
+
+void Console::PrintText(std::string_view text, bool end_line) {
+  const int length = static_cast<int>(text.size());
+  if (length > 0 && cursor_.column > 1 && length > kColumns + 1 - cursor_.column) {
+    EndLine();
+  }
+  for (char c : text) {
+    WriteByte(static_cast<std::uint8_t>(c));
+  }
+  if (end_line) {
+    EndLine();
+  }
+}
+
+void Console::PrintInteger(std::int16_t value, bool end_line) {
+  const std::string digits = NumberText(value < 0 ? -static_cast<long>(value) : value);
+  PrintText((value < 0 ? "-" : " ") + digits + " ", end_line);
+}
+
+void Console::EndLine() {
+  if (stream_ != nullptr) {
+    Emit("\r\n");
+    cursor_.column = 1;
+    return;
+  }
+  if (terminal_row_ != cursor_.row) {
+    Emit(CursorTo(cursor_.row, 1));
+  }
+  // At the foot of the scrolling region the line feed scrolls the text area, and the row
+  // it brings in takes the background of the colour in force.
+  if (cursor_.row == text_rows_) {
+    EmitColour();
+    ++scroll_count_;
+  }
+  Emit("\r\n");
+  if (cursor_.row < text_rows_) {
+    ++cursor_.row;
+  }
+  cursor_.column = 1;
+  terminal_row_ = cursor_.row;
+  terminal_column_ = 1;
+}
+
+void Console::WriteByte(std::uint8_t byte) {
+  if (byte == '\n' || byte == '\r') {
+    EndLine();
+    return;
+  }
+  if (terminal_ == nullptr) {
+    WriteGlyph(byte);
+    return;
+  }
+  switch (byte) {
+  case 7:
+  case 9:
+  case 11:
+  case 12:
+  case 28:
+  case 29:
+  case 30:
+  case 31:
+    WriteControl(byte);
+    return;
+  default:
+    WriteGlyph(byte);
+  }
+}
+
+void Console::WriteGlyphs(std::string_view bytes) {
+  for (char c : bytes) {
+    WriteGlyph(static_cast<std::uint8_t>(c));
+  }
+}
+
+// Writes one cell at the cursor; a cursor beyond column 80 first moves to the next line.
+void Console::WriteGlyph(std::uint8_t byte) {
+  if (cursor_.column > kColumns) {
+    EndLine();
+  }
+  if (stream_ != nullptr) {
+    pending_ += static_cast<char>(byte);
+    ++cursor_.column;
+    return;
+  }
+  PlaceTerminalCursor();
+  EmitColour();
+  Emit(GlyphUtf8(byte));
+  // With line wrap off a terminal of exactly 80 columns keeps its cursor in column 80, a
+  // wider one moves on: after column 80 the column is not known.
+  terminal_column_ = cursor_.column < kColumns ? cursor_.column + 1 : 0;
+  ++cursor_.column;
+}
+
+// The bytes that move the cursor or clear the screen instead of showing a glyph.
+void Console::WriteControl(std::uint8_t byte) {
+  const int column = cursor_.column > kColumns ? kColumns : cursor_.column;
+  switch (byte) {
+  case 7:
+    Bell();
+    return;
+  case 9:
+    do {
+      WriteGlyph(' ');
+    } while ((cursor_.column - 1) % 8 != 0);
+    return;
+  case 11:
+    cursor_ = {1, 1};
+    return;
+  case 12:
+    ClearTextArea();
+    return;
+  case 28:
+    if (column < kColumns) {
+      cursor_.column = column + 1;
+    } else if (cursor_.row < text_rows_) {
+      cursor_ = {cursor_.row + 1, 1};
+    } else {
+      cursor_.column = column;
+    }
+    return;
+  case 29:
+    if (column > 1) {
+      cursor_.column = column - 1;
+    } else if (cursor_.row > 1) {
+      cursor_ = {cursor_.row - 1, kColumns};
+    }
+    return;
+  case 30:
+    cursor_ = {cursor_.row > 1 ? cursor_.row - 1 : 1, column};
+    return;
+  case 31:
+    cursor_ = {cursor_.row < text_rows_ ? cursor_.row + 1 : text_rows_, column};
+    return;
+  default:
+    return;
+  }
+}
+
+void Console::ClearTextArea() {
+  EmitColour();
+  for (int row = 1; row <= text_rows_; ++row) {
+    Emit(CursorTo(row, 1));
+    Emit(kEraseRow);
+  }
+  terminal_row_ = text_rows_;
+  terminal_column_ = 1;
+  cursor_ = {1, 1};
+}
+
+void Console::PlaceTerminalCursor() {
+  const int column = cursor_.column > kColumns ? kColumns : cursor_.column;
+  if (terminal_row_ == cursor_.row && terminal_column_ == column) {
+    return;
+  }
+  Emit(CursorTo(cursor_.row, column));
+  terminal_row_ = cursor_.row;
+  terminal_column_ = column;
+}
+
+void Console::EmitColour() {
+  if (emitted_colour_ == colour_) {
+    return;
+  }
+  const bool blinking = colour_ >= kBlinkingColours;
+  const int ansi = kAnsiForeground[static_cast<std::size_t>(colour_ % kBlinkingColours)];
+  Emit(std::string("\x1b[0;") + (blinking ? "5;" : "") + NumberText(ansi) + ";40m");
+  emitted_colour_ = colour_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The line editor's needs
+
+void Console::MoveCursor(CursorPosition position) {
+  cursor_.row = std::clamp(position.row, 1, text_rows_);
+  cursor_.column = std::clamp(position.column, 1, kColumns + 1);
+}
+
+void Console::Bell() {
+  if (terminal_ != nullptr) {
+    Emit("\a");
+  }
+}
+
+void Console::ShowCursor(bool insert_mode) {
+  if (terminal_ == nullptr) {
+    return;
+  }
+  PlaceTerminalCursor();
+  Emit(insert_mode ? kBlockCursor : kUnderlineCursor);
+  Emit(kShowCursor);
+}
+
+void Console::HideCursor() {
+  if (terminal_ != nullptr) {
+    Emit(kHideCursor);
+  }
+}
+
+} // namespace dockward

@@ -1,0 +1,104 @@
+#pragma once
+
+// The console: everything the program shows passes through one of these. It keeps the
+// cursor and the current colour, applies the 80-column line-fitting rule and renders either
+// to a terminal (colour, code page 437 glyphs) or to a redirected standard output (the bytes
+// themselves, with carriage return and line feed at each line end).
+
+#include "services/platform/platform.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dockward {
+
+// What puts the terminal back as the console found it, but for the colour; also sent when a
+// signal ends the run.
+inline constexpr std::string_view kTerminalRestoreSequence = "\x1b"
+                                                             "7"
+                                                             "\x1b[r"
+                                                             "\x1b"
+                                                             "8"
+                                                             "\x1b[?7h"
+                                                             "\x1b[0 q"
+                                                             "\x1b[?25h";
+
+struct CursorPosition {
+  int row = 1;
+  int column = 1;
+  bool operator==(const CursorPosition&) const = default;
+};
+
+class Console {
+public:
+  static constexpr int kColumns = 80;
+  static constexpr int kStartColour = 7;
+
+  // A console on a terminal. It asks the terminal where its cursor stands and how large it
+  // is, keeps the terminal's last row outside the text area, and scrolls the text area once
+  // when the cursor starts below it.
+  explicit Console(Terminal& terminal);
+  // A console on redirected standard output.
+  explicit Console(Stream& stream);
+
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console();
+
+  // 0..15 a colour, 16..31 the same colour blinking; any other number raises error 5.
+  void SetForeground(int colour);
+  void PrintText(std::string_view text, bool end_line);
+  void PrintInteger(std::int16_t value, bool end_line);
+  void EndLine();
+
+  int Colour() const { return colour_; }
+  CursorPosition Cursor() const { return cursor_; }
+  int TextRows() const { return text_rows_; }
+  // How many times the text area has scrolled since the start of the run.
+  long ScrollCount() const { return scroll_count_; }
+
+  // For the line editor's echo: bytes written as their glyphs only, never as controls,
+  // wrapping at column 80 and scrolling like printed text.
+  void WriteGlyphs(std::string_view bytes);
+  // Places the cursor inside the text area (clamped to it); a terminal console only.
+  void MoveCursor(CursorPosition position);
+  void Bell();
+  // The cursor is visible only while a key is awaited: an underline, or a block in insert
+  // mode.
+  void ShowCursor(bool insert_mode);
+  void HideCursor();
+
+  // Writes everything gathered so far in one call.
+  void Flush();
+  // Undoes what the console changed on the terminal (scrolling region, line wrap, cursor
+  // visibility and shape) and flushes; the colour stays as last set.
+  void Finish();
+
+private:
+  void StartOnTerminal();
+  void WriteByte(std::uint8_t byte);
+  void WriteGlyph(std::uint8_t byte);
+  void WriteControl(std::uint8_t byte);
+  void ClearTextArea();
+  void PlaceTerminalCursor();
+  void Emit(std::string_view bytes) { pending_.append(bytes); }
+  void EmitColour();
+
+  Terminal* terminal_;
+  Stream* stream_;
+  int text_rows_;
+  CursorPosition cursor_;
+  int colour_ = kStartColour;
+  long scroll_count_ = 0;
+  bool finished_ = false;
+
+  // What the terminal was last told, so that only changes are sent.
+  // Row 0 and column 0 stand for a place not known.
+  int terminal_row_ = 0;
+  int terminal_column_ = 0;
+  int emitted_colour_ = -1;
+  std::string pending_;
+};
+
+} // namespace dockward

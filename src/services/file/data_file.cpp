@@ -1,0 +1,106 @@
+#include "services/file/data_file.h"
+
+#include "services/file/errno_errors.h"
+#include "services/error.h"
+#include "services/conversion/text.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace dockward {
+
+namespace {
+
+constexpr std::array<FileAccess, 3> kAccessFallbacks = {
+    FileAccess::kReadWrite, FileAccess::kWriteOnly, FileAccess::kReadOnly};
+
+// The name as it stands in the directory: "cxdata.dat" itself when there is one, else
+// "CXDATA.DAT", else the first other spelling in name order.
+std::string FindDataFileName(FileSystem& files) {
+  std::vector<std::string> matches;
+  const std::string wanted = UpperCase(kDataFileName);
+  for (std::string& name : files.ListCurrentDirectory()) {
+    if (UpperCase(name) == wanted) {
+      matches.push_back(std::move(name));
+    }
+  }
+  if (std::find(matches.begin(), matches.end(), wanted) != matches.end()) {
+    return wanted;
+  }
+  if (matches.empty()) {
+    return std::string(kDataFileName);
+  }
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+std::int64_t OffsetOf(std::int32_t position) {
+  if (position < 1) {
+    RaiseError(errors::kBadRecordNumber);
+  }
+  return static_cast<std::int64_t>(position) - 1;
+}
+
+} // namespace
+
+DataFile OpenDataFile(FileSystem& files) {
+  std::string name(kDataFileName);
+  SysResult opened = files.Open(name, FileAccess::kReadWrite);
+  if (opened.error == ENOENT) {
+    name = FindDataFileName(files);
+  }
+  for (FileAccess access : kAccessFallbacks) {
+    if (name != kDataFileName || access != FileAccess::kReadWrite) {
+      opened = files.Open(name, access);
+    }
+    if (!opened.Failed()) {
+      return DataFile{&files, static_cast<int>(opened.value), access};
+    }
+    if (!IsAccessRefusal(opened.error)) {
+      break;
+    }
+  }
+  RaiseError(ErrorFromErrno(opened.error, FileOperation::kOpen));
+}
+
+void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> field) {
+  const std::int64_t offset = OffsetOf(position);
+  if (!file.IsOpen()) {
+    RaiseError(errors::kPathFileAccess);
+  }
+  const SysResult read = file.files->ReadAt(file.handle, field, offset);
+  if (read.Failed()) {
+    RaiseError(ErrorFromErrno(read.error, FileOperation::kRead));
+  }
+  std::fill(field.begin() + read.value, field.end(), std::uint8_t{0});
+}
+
+void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field) {
+  const std::int64_t offset = OffsetOf(position);
+  if (!file.IsOpen()) {
+    RaiseError(errors::kPathFileAccess);
+  }
+  const SysResult written = file.files->WriteAt(file.handle, field, offset);
+  const int error = written.Failed() ? ErrorFromErrno(written.error, FileOperation::kWrite)
+                    : static_cast<std::size_t>(written.value) < field.size() ? errors::kDiskFull
+                                                                             : 0;
+  if (error == 0) {
+    return;
+  }
+  if (error == errors::kDiskFull) {
+    CloseAllFiles(file);
+  }
+  RaiseError(error);
+}
+
+void CloseAllFiles(DataFile& file) {
+  if (!file.IsOpen()) {
+    return;
+  }
+  file.files->Close(file.handle);
+  file.handle = -1;
+}
+
+} // namespace dockward

@@ -1,0 +1,34 @@
+#pragma once
+
+// The program's only access to the data file: opened once, read and written one field at a
+// time at 1-based positions, with nothing buffered.
+
+#include "services/platform/platform.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace dockward {
+
+inline constexpr std::string_view kDataFileName = "cxdata.dat";
+
+struct DataFile {
+  FileSystem* files = nullptr;
+  int handle = -1;
+  FileAccess access = FileAccess::kReadWrite;
+  bool IsOpen() const { return handle >= 0; }
+};
+
+// Opens the existing data file of the current directory, whatever the case of its name,
+// for reading and writing, else writing only, else reading only; never creates it.
+DataFile OpenDataFile(FileSystem& files);
+
+// One positioned read; what lies beyond the end of the file reads as zero bytes.
+void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> field);
+// One positioned write; a write that stores fewer bytes closes the file and raises 61.
+void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field);
+
+void CloseAllFiles(DataFile& file);
+
+} // namespace dockward

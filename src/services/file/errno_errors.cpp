@@ -1,0 +1,81 @@
+#include "services/file/errno_errors.h"
+
+#include "services/error.h"
+
+#include <array>
+#include <cerrno>
+
+namespace dockward {
+
+namespace {
+
+struct ErrnoErrors {
+  int errno_value;
+  int on_open;
+  int on_read;
+  int on_write;
+  bool access_refusal;
+};
+
+using namespace errors;
+
+// A lock held by another program and a write-protected medium both count as refusals that
+// less access may get past; what is left after the last try is reported. An invalid argument
+// or an unseekable file refuses the move to the position of a transfer; on opening it is just
+// another refusal.
+constexpr std::array<ErrnoErrors, 20> kErrnoErrors{{
+    {ENOENT, kFileNotFound, kFileNotFound, kFileNotFound, false},
+    {ENOTDIR, kPathNotFound, kPathNotFound, kPathNotFound, false},
+    {EACCES, kPathFileAccess, kPathFileAccess, kPathFileAccess, true},
+    {EPERM, kPathFileAccess, kPathFileAccess, kPathFileAccess, true},
+    {EROFS, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
+    {EAGAIN, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
+    {ETXTBSY, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
+    {ENOLCK, kPermissionDenied, kPermissionDenied, kPermissionDenied, false},
+    {ENOSPC, kDiskFull, kDiskFull, kDiskFull, false},
+    {EDQUOT, kDiskFull, kDiskFull, kDiskFull, false},
+    {EFBIG, kDiskFull, kDiskFull, kDiskFull, false},
+    {EIO, kDeviceIoError, kDeviceIoError, kDeviceFault, false},
+    {ENXIO, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, false},
+    {ENODEV, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, false},
+    {ENOMEDIUM, kDiskNotReady, kDiskNotReady, kDiskNotReady, false},
+    {EMEDIUMTYPE, kDiskMediaError, kDiskMediaError, kDiskMediaError, false},
+    {EMFILE, kPathFileAccess, kPathFileAccess, kPathFileAccess, false},
+    {ENFILE, kPathFileAccess, kPathFileAccess, kPathFileAccess, false},
+    {EINVAL, kPathFileAccess, kBadRecordNumber, kBadRecordNumber, false},
+    {ESPIPE, kPathFileAccess, kBadRecordNumber, kBadRecordNumber, false},
+}};
+
+const ErrnoErrors* FindErrno(int errno_value) {
+  for (const ErrnoErrors& entry : kErrnoErrors) {
+    if (entry.errno_value == errno_value) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+} // namespace
+
+int ErrorFromErrno(int errno_value, FileOperation operation) {
+  const ErrnoErrors* entry = FindErrno(errno_value);
+  if (entry == nullptr) {
+    return errors::kPathFileAccess;
+  }
+  switch (operation) {
+  case FileOperation::kOpen:
+    return entry->on_open;
+  case FileOperation::kRead:
+    return entry->on_read;
+  case FileOperation::kWrite:
+    return entry->on_write;
+  }
+  return errors::kPathFileAccess;
+}
+
+bool IsAccessRefusal(int errno_value) {
+  const ErrnoErrors* entry = FindErrno(errno_value);
+  return entry != nullptr && entry->access_refusal;
+}
+
+} // namespace dockward

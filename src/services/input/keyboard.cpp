@@ -1,0 +1,93 @@
+#include "services/input/keyboard.h"
+
+#include "services/error.h"
+#include "services/input/key_decoder.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace dockward {
+
+namespace {
+
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr int kWaitForever = -1;
+
+} // namespace
+
+Keyboard::Keyboard(Terminal& terminal) : terminal_(&terminal) {}
+
+Keyboard::Keyboard(Stream& stream) : stream_(&stream) {}
+
+Key Keyboard::NextKey() {
+  return terminal_ != nullptr ? NextTerminalKey() : NextStreamKey();
+}
+
+void Keyboard::DiscardTypeAhead() {
+  // Redirected input is left alone: what a line did not use belongs to whoever reads next.
+  if (terminal_ == nullptr) {
+    return;
+  }
+  terminal_->DiscardTypeAhead();
+  pending_.clear();
+}
+
+// ---- Terminal ------------------------------------------------------------------------------
+
+// Bytes are gathered while they keep arriving within the short wait, so that a sequence the
+// terminal split across reads is put back together and a lone Esc is told from the start of
+// one.
+Key Keyboard::NextTerminalKey() {
+  if (pending_.empty()) {
+    pending_.push_back(AwaitTerminalByte());
+  }
+  std::optional<DecodedKey> decoded = DecodeKey(pending_, true);
+  while (!decoded) {
+    const std::optional<std::uint8_t> byte = terminal_->ReadByte(kSequenceTimeoutMs);
+    if (!byte) {
+      decoded = DecodeKey(pending_, false);
+      break;
+    }
+    pending_.push_back(*byte);
+    decoded = DecodeKey(pending_, true);
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded->length));
+  return decoded->key;
+}
+
+// A terminal that gives no byte while one is awaited has gone away; the input has ended.
+std::uint8_t Keyboard::AwaitTerminalByte() {
+  const std::optional<std::uint8_t> byte = terminal_->ReadByte(kWaitForever);
+  if (!byte) {
+    RaiseError(errors::kInputPastEnd);
+  }
+  return *byte;
+}
+
+// ---- Redirected input ----------------------------------------------------------------------
+
+// Carriage return, line feed and the pair of both each end one line, whichever convention
+// the file or pipe follows. A line feed after a carriage return is skipped only when the next
+// key is wanted, so reading a line never takes a byte beyond its end.
+Key Keyboard::NextStreamKey() {
+  std::uint8_t byte = NextStreamByte();
+  if (after_carriage_return_ && byte == kLineFeed) {
+    byte = NextStreamByte();
+  }
+  after_carriage_return_ = byte == kCarriageReturn;
+  if (byte == kLineFeed) {
+    return Key{KeyName::kEnter, 0};
+  }
+  return KeyOfByte(byte);
+}
+
+std::uint8_t Keyboard::NextStreamByte() {
+  const std::optional<std::uint8_t> byte = stream_->ReadByte();
+  if (!byte) {
+    RaiseError(errors::kInputPastEnd);
+  }
+  return *byte;
+}
+
+} // namespace dockward

@@ -1,0 +1,41 @@
+#pragma once
+
+// Where the line editor's keys come from: a terminal, whose byte sequences (escape
+// sequences, UTF-8) are decoded into keys, or redirected standard input, one byte a key.
+
+#include "services/input/keys.h"
+#include "services/platform/platform.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace dockward {
+
+class Keyboard {
+public:
+  explicit Keyboard(Terminal& terminal);
+  explicit Keyboard(Stream& stream);
+
+  // Waits for the next key. At the end of redirected input it raises error 62.
+  Key NextKey();
+  // Drops every key typed ahead and not yet taken.
+  void DiscardTypeAhead();
+  bool FromTerminal() const { return terminal_ != nullptr; }
+
+private:
+  Key NextTerminalKey();
+  std::uint8_t AwaitTerminalByte();
+  Key NextStreamKey();
+  std::uint8_t NextStreamByte();
+
+  Terminal* terminal_ = nullptr;
+  Stream* stream_ = nullptr;
+  // Terminal bytes read but not yet taken as a key: the start of a sequence, or what came
+  // after Esc and turned out not to continue one.
+  std::vector<std::uint8_t> pending_;
+  // Whether the last byte of redirected input was a carriage return, whose line feed (if one
+  // follows) is skipped when the next line is read, never looked for in advance.
+  bool after_carriage_return_ = false;
+};
+
+} // namespace dockward

@@ -1,0 +1,24 @@
+#pragma once
+
+// ReadLine: one edited line of at most 255 characters, echoed in the current colour.
+
+#include "services/console/console.h"
+#include "services/input/keyboard.h"
+
+#include <string>
+
+namespace dockward {
+
+struct LineInput {
+  Console* output = nullptr; // standard output, where the prompt was printed
+  Console* screen = nullptr; // where the echo goes: output itself, the terminal, or null
+  Keyboard* keyboard = nullptr;
+};
+
+// Unwinds the run when the break key is pressed; "*Break*" has been written by then. Only
+// the end of the run catches it.
+struct BreakKeyPressed {};
+
+std::string ReadLine(LineInput& input);
+
+} // namespace dockward

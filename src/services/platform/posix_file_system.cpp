@@ -1,0 +1,66 @@
+#include "services/platform/posix_platform.h"
+
+#include <array>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dockward {
+
+namespace {
+
+constexpr std::array<int, 3> kOpenFlags = {O_RDWR, O_WRONLY, O_RDONLY};
+
+// One positioned transfer; asked again only when a signal interrupted it before it moved
+// anything, so that an interruption is never reported as a failure of the file.
+template <typename Transfer> SysResult TransferOnce(Transfer transfer) {
+  while (true) {
+    const ssize_t count = transfer();
+    if (count >= 0) {
+      return {count, 0};
+    }
+    if (errno != EINTR) {
+      return {0, errno};
+    }
+  }
+}
+
+} // namespace
+
+SysResult PosixFileSystem::Open(const std::string& name, FileAccess access) {
+  const int flags = kOpenFlags[static_cast<std::size_t>(access)] | O_CLOEXEC | O_NOCTTY;
+  const int fd = ::open(name.c_str(), flags);
+  if (fd < 0) {
+    return {0, errno};
+  }
+  return {fd, 0};
+}
+
+std::vector<std::string> PosixFileSystem::ListCurrentDirectory() {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) {
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+SysResult PosixFileSystem::ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) {
+  return TransferOnce([&] { return ::pread(handle, into.data(), into.size(), offset); });
+}
+
+SysResult PosixFileSystem::WriteAt(int handle, std::span<const std::uint8_t> from,
+                                   std::int64_t offset) {
+  return TransferOnce([&] { return ::pwrite(handle, from.data(), from.size(), offset); });
+}
+
+void PosixFileSystem::Close(int handle) {
+  ::close(handle);
+}
+
+} // namespace dockward

@@ -1,0 +1,71 @@
+#pragma once
+
+// The real machine behind the platform seam.
+
+#include "services/platform/platform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dockward {
+
+class PosixFileSystem final : public FileSystem {
+public:
+  SysResult Open(const std::string& name, FileAccess access) override;
+  std::vector<std::string> ListCurrentDirectory() override;
+  SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override;
+  SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
+  void Close(int handle) override;
+};
+
+class PosixClock final : public Clock {
+public:
+  LocalTime Now() override;
+  void Sleep(int milliseconds) override;
+};
+
+// Standard input and output as plain byte streams.
+class PosixStream final : public Stream {
+public:
+  PosixStream();
+  void Write(std::string_view bytes) override;
+  std::optional<std::uint8_t> ReadByte() override;
+};
+
+// The console's terminal: keys from standard input when that is the terminal, the screen on
+// standard output when that is, and the controlling terminal for whichever is redirected.
+// The terminal is in raw mode from Open to the destructor, and is put back as it was also
+// when SIGTERM, SIGHUP, SIGINT or SIGQUIT end the run.
+class PosixTerminal final : public Terminal {
+public:
+  // Null when neither standard input nor standard output is a terminal, or the terminal
+  // can't be reached.
+  static std::unique_ptr<PosixTerminal> Open(bool input_is_console, bool output_is_console);
+  ~PosixTerminal() override;
+
+  void Write(std::string_view bytes) override;
+  std::optional<std::uint8_t> ReadByte(int timeout_ms) override;
+  void DiscardTypeAhead() override;
+  void PutBack(std::string_view bytes) override;
+  TerminalSize Size() override;
+
+private:
+  PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write);
+
+  int read_fd_;
+  int write_fd_;
+  bool owns_read_;
+  bool owns_write_;
+  std::string buffer_;
+  std::size_t buffer_start_ = 0;
+};
+
+// Writes every byte unless the system refuses, and then gives up silently.
+void WriteAll(int fd, std::string_view bytes);
+
+// Whether the standard streams are terminals.
+bool StandardInputIsConsole();
+bool StandardOutputIsConsole();
+
+} // namespace dockward

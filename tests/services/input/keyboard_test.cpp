@@ -1,0 +1,111 @@
+#include "services/error.h"
+#include "services/input/keyboard.h"
+#include "support/fake_platform.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace dockward {
+namespace {
+
+using testing::FakeStream;
+using testing::FakeTerminal;
+
+constexpr Key kEnter{KeyName::kEnter, 0};
+constexpr Key Char(std::uint8_t byte) {
+  return Key{KeyName::kCharacter, byte};
+}
+
+// The keys of one line, Enter included, as ReadLine takes them.
+std::vector<Key> ReadLineKeys(Keyboard& keyboard) {
+  std::vector<Key> keys;
+  do {
+    keys.push_back(keyboard.NextKey());
+  } while (keys.back() != kEnter);
+  return keys;
+}
+
+struct LineEndCase {
+  std::string what;
+  std::string input;
+  std::string unread_after_first_line;
+  std::string unread_after_second_line;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class RedirectedLineEndTest : public ::testing::TestWithParam<LineEndCase> {};
+
+// Each line is read to its end and not one byte further; a line feed that pairs with the
+// carriage return before it is taken only with the next line.
+TEST_P(RedirectedLineEndTest, EachLineEndEndsOneLineAndNothingBeyondIsRead) {
+  FakeStream stream(GetParam().input);
+  Keyboard keyboard(stream);
+  EXPECT_EQ(ReadLineKeys(keyboard), (std::vector<Key>{Char('5'), kEnter}));
+  EXPECT_EQ(stream.Unread(), GetParam().unread_after_first_line);
+  EXPECT_EQ(ReadLineKeys(keyboard), (std::vector<Key>{Char('q'), kEnter}));
+  EXPECT_EQ(stream.Unread(), GetParam().unread_after_second_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, RedirectedLineEndTest,
+                         ::testing::Values(LineEndCase{"CR", "5\rq\rrest", "q\rrest", "rest"},
+                                           LineEndCase{"LF", "5\nq\nrest", "q\nrest", "rest"},
+                                           LineEndCase{"CR LF", "5\r\nq\r\nrest", "\nq\r\nrest",
+                                                       "\nrest"}));
+
+TEST(RedirectedInputTest, CarriageReturnsAndLineFeedsMakeOneEmptyLineEach) {
+  // CR, CR LF, LF: three lines.
+  FakeStream stream("\r\r\n\n");
+  Keyboard keyboard(stream);
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_EQ(keyboard.NextKey(), kEnter) << line;
+  }
+  EXPECT_EQ(stream.Unread(), "");
+}
+
+TEST(RedirectedInputTest, OneByteIsOneKeyWithoutSequencesOrUtf8) {
+  FakeStream stream("\x1b[D\xc3\xa9\x7f\x03");
+  Keyboard keyboard(stream);
+  const std::vector<Key> expected{
+      {KeyName::kEraseLine, 0}, Char('['),           Char('D'), Char(0xc3), Char(0xa9),
+      {KeyName::kBackspace, 0}, {KeyName::kBreak, 0}};
+  for (const Key& key : expected) {
+    EXPECT_EQ(keyboard.NextKey(), key);
+  }
+}
+
+TEST(RedirectedInputTest, EndOfInputRaisesError62) {
+  FakeStream stream("5\r");
+  Keyboard keyboard(stream);
+  ReadLineKeys(keyboard);
+  try {
+    keyboard.NextKey();
+    FAIL() << "no error at the end of the input";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.Number(), errors::kInputPastEnd);
+  }
+}
+
+TEST(RedirectedInputTest, DiscardingTypeAheadLeavesTheInputAlone) {
+  FakeStream stream("ab\r");
+  Keyboard keyboard(stream);
+  keyboard.DiscardTypeAhead();
+  EXPECT_EQ(stream.Unread(), "ab\r");
+}
+
+TEST(TerminalInputTest, DiscardingTypeAheadDropsBytesAlreadyRead) {
+  FakeTerminal terminal;
+  terminal.Type("\x1b\rzz");
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(keyboard.NextKey(), (Key{KeyName::kEraseLine, 0})); // the Enter is held back
+  keyboard.DiscardTypeAhead();
+  terminal.Type("x");
+  EXPECT_EQ(keyboard.NextKey(), Char('x'));
+}
+
+} // namespace
+} // namespace dockward
