@@ -1,4 +1,5 @@
 #include "app/run.h"
+#include "services/console/console.h"
 #include "services/platform/posix_platform.h"
 
 #include <span>
@@ -10,7 +11,8 @@ int main(int argc, char** argv) {
   PosixStream standard;
   const bool input_is_console = StandardInputIsConsole();
   const bool output_is_console = StandardOutputIsConsole();
-  const auto terminal = PosixTerminal::Open(input_is_console, output_is_console);
+  const auto terminal =
+      PosixTerminal::Open(input_is_console, output_is_console, kTerminalRestoreSequence);
   const Platform platform{terminal.get(),
                           &standard,
                           input_is_console && terminal != nullptr,

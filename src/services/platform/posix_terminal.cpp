@@ -1,6 +1,6 @@
-#include "services/console/console.h"
 #include "services/platform/posix_platform.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -21,6 +21,10 @@ namespace {
 int raw_fd = -1;
 termios saved_modes{};
 volatile std::sig_atomic_t raw_mode_on = 0;
+// The console's own sequence that undoes what it set up on the terminal, kept in a fixed
+// buffer since a signal handler may neither allocate nor follow a string's heap pointer.
+std::array<char, 64> restore_sequence{};
+std::size_t restore_sequence_size = 0;
 
 constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
@@ -34,8 +38,7 @@ void LeaveRawMode() {
 
 void RestoreTerminalOnSignal(int signal_number) {
   if (raw_mode_on != 0) {
-    const ssize_t ignored =
-        ::write(raw_fd, kTerminalRestoreSequence.data(), kTerminalRestoreSequence.size());
+    const ssize_t ignored = ::write(raw_fd, restore_sequence.data(), restore_sequence_size);
     static_cast<void>(ignored);
     LeaveRawMode();
   }
@@ -85,10 +88,13 @@ int OpenControllingTerminal() {
 // ---------------------------------------------------------------------------------------------
 // The terminal
 
-std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool output_is_console) {
+std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool output_is_console,
+                                                   std::string_view restore) {
   if (!input_is_console && !output_is_console) {
     return nullptr;
   }
+  restore_sequence_size = std::min(restore.size(), restore_sequence.size());
+  std::copy_n(restore.begin(), restore_sequence_size, restore_sequence.begin());
   int read_fd = STDIN_FILENO;
   int write_fd = STDOUT_FILENO;
   bool owns_read = false;
