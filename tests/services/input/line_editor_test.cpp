@@ -103,6 +103,36 @@ INSTANTIATE_TEST_SUITE_P(
         // Keys that only sound the bell, or do nothing.
         ScriptCase{"ab<Up><CtrlT>", "ab", 2}));
 
+struct InsertModeCase {
+  std::string_view key;
+  bool insert_after;
+};
+
+void PrintTo(const InsertModeCase& c, std::ostream* out) {
+  *out << c.key;
+}
+
+class InsertModeTest : public ::testing::TestWithParam<InsertModeCase> {};
+
+// Every key is pressed in insert mode with the cursor inside a line, so that each could move,
+// erase or type; the moving keys, the erase keys and the line ends switch insert mode off.
+TEST_P(InsertModeTest, TheKeyDecidesWhetherInsertModeStaysOn) {
+  const Typed run = TypeScript(GetParam().key, {"one two", 2, true});
+  EXPECT_EQ(run.state.insert, GetParam().insert_after) << GetParam().key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, InsertModeTest,
+    ::testing::Values(InsertModeCase{"<Enter>", false}, InsertModeCase{"<LF>", false},
+                      InsertModeCase{"<Left>", false}, InsertModeCase{"<Right>", false},
+                      InsertModeCase{"<WordLeft>", false}, InsertModeCase{"<WordRight>", false},
+                      InsertModeCase{"<Home>", false}, InsertModeCase{"<End>", false},
+                      InsertModeCase{"<Esc>", false}, InsertModeCase{"<EraseToEnd>", false},
+                      InsertModeCase{"x", true}, InsertModeCase{"<BS>", true},
+                      InsertModeCase{"<Del>", true}, InsertModeCase{"<Tab>", true},
+                      InsertModeCase{"<CtrlT>", true}, InsertModeCase{"<Up>", true},
+                      InsertModeCase{"<Ins>", false}));
+
 TEST(LineEditorOutcomeTest, EnterFinishesBreakBreaksBellRings) {
   EXPECT_EQ(TypeScript("ab<Left><Enter>").last.outcome, EditOutcome::kFinished);
   EXPECT_EQ(TypeScript("ab<Break>").last.outcome, EditOutcome::kBreak);
