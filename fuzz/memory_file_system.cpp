@@ -57,6 +57,11 @@ SysResult MemoryFileSystem::WriteAt(int handle, std::span<const std::uint8_t> fr
   return {static_cast<std::int64_t>(count), 0};
 }
 
+// Memory is the medium: what was written is there already.
+SysResult MemoryFileSystem::Flush(int handle) {
+  return IsOpenHandle(handle) ? SysResult{} : SysResult{0, EBADF};
+}
+
 void MemoryFileSystem::Close(int handle) {
   if (IsOpenHandle(handle)) {
     --open_handles_;

@@ -30,6 +30,7 @@ public:
   std::vector<std::string> ListCurrentDirectory() override { return {name_}; }
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override;
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
+  SysResult Flush(int handle) override;
   void Close(int handle) override;
 
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }

@@ -29,10 +29,11 @@ inline void PrintTo(const Transfer& transfer, std::ostream* os) {
 class TestFileSystem final : public FileSystem {
 public:
   // Failures put in. The errno an open with each access gives instead of opening (0 opens
-  // for real), the errno of every read and of every write.
+  // for real), the errno of every read, of every write and of every flush.
   std::array<int, 3> open_errors{};
   int read_error = 0;
   int write_error = 0;
+  int flush_error = 0;
   // The write of this number (1 for the first; 0 for none) stores only short_write_stores
   // bytes.
   int short_write_at = 0;
@@ -44,6 +45,7 @@ public:
   std::vector<FileAccess> opens;
   std::vector<Transfer> reads;
   std::vector<Transfer> writes;
+  int flushes = 0;
   int closes = 0;
 
   SysResult Open(const std::string& name, FileAccess access) override {
@@ -68,6 +70,10 @@ public:
       return {short_write_stores, 0};
     }
     return real_.WriteAt(handle, from, offset);
+  }
+  SysResult Flush(int handle) override {
+    ++flushes;
+    return flush_error != 0 ? SysResult{0, flush_error} : real_.Flush(handle);
   }
   void Close(int handle) override {
     ++closes;

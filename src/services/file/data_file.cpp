@@ -1,8 +1,8 @@
 #include "services/file/data_file.h"
 
-#include "services/file/errno_errors.h"
-#include "services/error.h"
 #include "services/conversion/text.h"
+#include "services/error.h"
+#include "services/file/errno_errors.h"
 
 #include <algorithm>
 #include <array>
@@ -41,6 +41,20 @@ std::int64_t OffsetOf(std::int32_t position) {
     RaiseError(errors::kBadRecordNumber);
   }
   return static_cast<std::int64_t>(position) - 1;
+}
+
+// The error number of a write, 0 once the field is on the medium. An edit counts as done only
+// then, so that a fault the system reports late is shown instead of lost.
+int WriteAndFlush(DataFile& file, std::span<const std::uint8_t> field, std::int64_t offset) {
+  const SysResult written = file.files->WriteAt(file.handle, field, offset);
+  if (written.Failed()) {
+    return ErrorFromErrno(written.error, FileOperation::kWrite);
+  }
+  if (static_cast<std::size_t>(written.value) < field.size()) {
+    return errors::kDiskFull;
+  }
+  const SysResult flushed = file.files->Flush(file.handle);
+  return flushed.Failed() ? ErrorFromErrno(flushed.error, FileOperation::kFlush) : 0;
 }
 
 } // namespace
@@ -82,10 +96,7 @@ void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_
   if (!file.IsOpen()) {
     RaiseError(errors::kPathFileAccess);
   }
-  const SysResult written = file.files->WriteAt(file.handle, field, offset);
-  const int error = written.Failed() ? ErrorFromErrno(written.error, FileOperation::kWrite)
-                    : static_cast<std::size_t>(written.value) < field.size() ? errors::kDiskFull
-                                                                             : 0;
+  const int error = WriteAndFlush(file, field, offset);
   if (error == 0) {
     return;
   }

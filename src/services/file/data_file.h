@@ -26,7 +26,8 @@ DataFile OpenDataFile(FileSystem& files);
 
 // One positioned read; what lies beyond the end of the file reads as zero bytes.
 void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> field);
-// One positioned write; a write that stores fewer bytes closes the file and raises 61.
+// One positioned write, on the medium when it returns; a write that stores fewer bytes, or a
+// medium found full, closes the file and raises 61.
 void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field);
 
 void CloseAllFiles(DataFile& file);

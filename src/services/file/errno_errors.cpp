@@ -14,6 +14,7 @@ struct ErrnoErrors {
   int on_open;
   int on_read;
   int on_write;
+  int on_flush;
   bool access_refusal;
 };
 
@@ -22,28 +23,29 @@ using namespace errors;
 // A lock held by another program and a write-protected medium both count as refusals that
 // less access may get past; what is left after the last try is reported. An invalid argument
 // or an unseekable file refuses the move to the position of a transfer; on opening it is just
-// another refusal.
+// another refusal. A flush fails like a write, but for a file that can't be flushed because of
+// what it is (a device such as /dev/full): that is no failure, 0.
 constexpr std::array<ErrnoErrors, 20> kErrnoErrors{{
-    {ENOENT, kFileNotFound, kFileNotFound, kFileNotFound, false},
-    {ENOTDIR, kPathNotFound, kPathNotFound, kPathNotFound, false},
-    {EACCES, kPathFileAccess, kPathFileAccess, kPathFileAccess, true},
-    {EPERM, kPathFileAccess, kPathFileAccess, kPathFileAccess, true},
-    {EROFS, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
-    {EAGAIN, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
-    {ETXTBSY, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
-    {ENOLCK, kPermissionDenied, kPermissionDenied, kPermissionDenied, false},
-    {ENOSPC, kDiskFull, kDiskFull, kDiskFull, false},
-    {EDQUOT, kDiskFull, kDiskFull, kDiskFull, false},
-    {EFBIG, kDiskFull, kDiskFull, kDiskFull, false},
-    {EIO, kDeviceIoError, kDeviceIoError, kDeviceFault, false},
-    {ENXIO, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, false},
-    {ENODEV, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, false},
-    {ENOMEDIUM, kDiskNotReady, kDiskNotReady, kDiskNotReady, false},
-    {EMEDIUMTYPE, kDiskMediaError, kDiskMediaError, kDiskMediaError, false},
-    {EMFILE, kPathFileAccess, kPathFileAccess, kPathFileAccess, false},
-    {ENFILE, kPathFileAccess, kPathFileAccess, kPathFileAccess, false},
-    {EINVAL, kPathFileAccess, kBadRecordNumber, kBadRecordNumber, false},
-    {ESPIPE, kPathFileAccess, kBadRecordNumber, kBadRecordNumber, false},
+    {ENOENT, kFileNotFound, kFileNotFound, kFileNotFound, kFileNotFound, false},
+    {ENOTDIR, kPathNotFound, kPathNotFound, kPathNotFound, kPathNotFound, false},
+    {EACCES, kPathFileAccess, kPathFileAccess, kPathFileAccess, kPathFileAccess, true},
+    {EPERM, kPathFileAccess, kPathFileAccess, kPathFileAccess, kPathFileAccess, true},
+    {EROFS, kPermissionDenied, kPermissionDenied, kPermissionDenied, 0, true},
+    {EAGAIN, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
+    {ETXTBSY, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied, true},
+    {ENOLCK, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied, false},
+    {ENOSPC, kDiskFull, kDiskFull, kDiskFull, kDiskFull, false},
+    {EDQUOT, kDiskFull, kDiskFull, kDiskFull, kDiskFull, false},
+    {EFBIG, kDiskFull, kDiskFull, kDiskFull, kDiskFull, false},
+    {EIO, kDeviceIoError, kDeviceIoError, kDeviceFault, kDeviceFault, false},
+    {ENXIO, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, false},
+    {ENODEV, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, false},
+    {ENOMEDIUM, kDiskNotReady, kDiskNotReady, kDiskNotReady, kDiskNotReady, false},
+    {EMEDIUMTYPE, kDiskMediaError, kDiskMediaError, kDiskMediaError, kDiskMediaError, false},
+    {EMFILE, kPathFileAccess, kPathFileAccess, kPathFileAccess, kPathFileAccess, false},
+    {ENFILE, kPathFileAccess, kPathFileAccess, kPathFileAccess, kPathFileAccess, false},
+    {EINVAL, kPathFileAccess, kBadRecordNumber, kBadRecordNumber, 0, false},
+    {ESPIPE, kPathFileAccess, kBadRecordNumber, kBadRecordNumber, kBadRecordNumber, false},
 }};
 
 const ErrnoErrors* FindErrno(int errno_value) {
@@ -69,6 +71,8 @@ int ErrorFromErrno(int errno_value, FileOperation operation) {
     return entry->on_read;
   case FileOperation::kWrite:
     return entry->on_write;
+  case FileOperation::kFlush:
+    return entry->on_flush;
   }
   return errors::kPathFileAccess;
 }

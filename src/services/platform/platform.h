@@ -32,6 +32,8 @@ public:
   virtual SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) = 0;
   virtual SysResult WriteAt(int handle, std::span<const std::uint8_t> from,
                             std::int64_t offset) = 0;
+  // Brings what was written through handle to the medium: the value is 0 on success.
+  virtual SysResult Flush(int handle) = 0;
   virtual void Close(int handle) = 0;
 };
 

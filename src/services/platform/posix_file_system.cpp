@@ -12,11 +12,11 @@ namespace {
 
 constexpr std::array<int, 3> kOpenFlags = {O_RDWR, O_WRONLY, O_RDONLY};
 
-// One positioned transfer; asked again only when a signal interrupted it before it moved
-// anything, so that an interruption is never reported as a failure of the file.
-template <typename Transfer> SysResult TransferOnce(Transfer transfer) {
+// One call on the file; made again only when a signal interrupted it before it did anything,
+// so that an interruption is never reported as a failure of the file.
+template <typename Call> SysResult CallOnce(Call call) {
   while (true) {
-    const ssize_t count = transfer();
+    const ssize_t count = call();
     if (count >= 0) {
       return {count, 0};
     }
@@ -51,12 +51,17 @@ std::vector<std::string> PosixFileSystem::ListCurrentDirectory() {
 }
 
 SysResult PosixFileSystem::ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) {
-  return TransferOnce([&] { return ::pread(handle, into.data(), into.size(), offset); });
+  return CallOnce([&] { return ::pread(handle, into.data(), into.size(), offset); });
 }
 
 SysResult PosixFileSystem::WriteAt(int handle, std::span<const std::uint8_t> from,
                                    std::int64_t offset) {
-  return TransferOnce([&] { return ::pwrite(handle, from.data(), from.size(), offset); });
+  return CallOnce([&] { return ::pwrite(handle, from.data(), from.size(), offset); });
+}
+
+// The data of the file is enough: its times and other attributes may reach the medium later.
+SysResult PosixFileSystem::Flush(int handle) {
+  return CallOnce([&] { return ::fdatasync(handle); });
 }
 
 void PosixFileSystem::Close(int handle) {

@@ -1,5 +1,5 @@
-#include "services/file/data_file.h"
 #include "services/error.h"
+#include "services/file/data_file.h"
 #include "services/platform/posix_platform.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
@@ -243,11 +243,24 @@ TEST_F(DataFileTest, WritesOnlyTheFieldAndAtOnce) {
   const std::string path = dir_.File("cxdata.dat");
   const Bytes before(20, 5);
   WriteFileBytes(path, before);
-  DataFile file = OpenDataFile(files_);
+  testing::TestFileSystem files;
+  DataFile file = OpenDataFile(files);
   PutField(file, 19, Bytes{0xFF, 0xFE});
   const Bytes after = ReadFileBytes(path);
   EXPECT_EQ(DiffRanges(before, after), PositionsOf(19, 2));
   EXPECT_EQ(testing::Int16At(after, 19), -257);
+  // Each write is brought to the medium before the edit counts as done.
+  EXPECT_EQ(files.flushes, 1);
+  PutField(file, 1, Bytes{7});
+  EXPECT_EQ(files.flushes, 2);
+  CloseAllFiles(file);
+}
+
+// A program started by this one must not inherit the data file.
+TEST_F(DataFileTest, TheFileIsClosedOnExec) {
+  WriteFileBytes(dir_.File("cxdata.dat"), {1});
+  DataFile file = OpenDataFile(files_);
+  EXPECT_NE(fcntl(file.handle, F_GETFD) & FD_CLOEXEC, 0);
   CloseAllFiles(file);
 }
 
@@ -383,6 +396,36 @@ TEST_F(DataFileTest, ATransferFailureRaisesItsNumberAndAFullMediumClosesTheFile)
     }
     EXPECT_EQ(file.IsOpen(), !c.closed) << c.name;
     EXPECT_EQ(files.closes, c.closed ? 1 : 0) << c.name;
+    CloseAllFiles(file);
+  }
+}
+
+// A fault that the system reports only when the data is brought to the medium is the write's
+// fault; a file that can't be flushed because of what it is (a device) is no fault at all.
+TEST_F(DataFileTest, AFailingFlushIsTheWritesFailure) {
+  struct Case {
+    std::string_view name;
+    int errno_value;
+    int error;
+    bool closed;
+  };
+  const std::vector<Case> cases = {
+      {"a write fault reported late", EIO, 25, false},
+      {"a medium found full", ENOSPC, 61, true},
+      {"a quota found full", EDQUOT, 61, true},
+      {"a device that can't be flushed", EINVAL, 0, false},
+      {"a special file that can't be flushed", EROFS, 0, false},
+      {"a refused flush", EBADF, 75, false},
+  };
+  WriteFileBytes(dir_.File("cxdata.dat"), {1, 2});
+  for (const Case& c : cases) {
+    testing::TestFileSystem files;
+    DataFile file = OpenDataFile(files);
+    files.flush_error = c.errno_value;
+    EXPECT_EQ(RaisedError([&] { PutField(file, 2, Bytes{9}); }), c.error) << c.name;
+    EXPECT_EQ(files.flushes, 1) << c.name;
+    EXPECT_EQ(file.IsOpen(), !c.closed) << c.name;
+    EXPECT_EQ(ReadFileBytes(dir_.File("cxdata.dat")), (Bytes{1, 9})) << c.name;
     CloseAllFiles(file);
   }
 }
