@@ -239,6 +239,8 @@ protected:
     }
     case Kind::kPipe:
       return Redirection::Pipe();
+    case Kind::kClosed:
+      return Redirection::Closed();
     case Kind::kTerminal:
       break;
     }
@@ -254,10 +256,13 @@ protected:
       EXPECT_GE(output_fd_, 0);
       return Redirection::Descriptor(output_fd_);
     case Kind::kPipe:
+      return Redirection::Pipe();
+    case Kind::kClosed:
+      return Redirection::Closed();
     case Kind::kTerminal:
       break;
     }
-    return kind == Kind::kPipe ? Redirection::Pipe() : Redirection::Terminal();
+    return Redirection::Terminal();
   }
 
   void SupplyInput(Kind kind, PtyScreen& screen) {
@@ -271,16 +276,17 @@ protected:
   }
 
   // Standard output holds the program's answer wherever it went, and only the terminal shows it
-  // when it went there.
-  void ExpectOutput(Kind kind, const PtyScreen& screen) {
-    const bool on_screen = screen.ScreenText().find("[abc]") != std::string::npos;
-    EXPECT_EQ(on_screen, kind == Kind::kTerminal) << screen.ScreenText();
-    if (kind == Kind::kPipe) {
-      EXPECT_EQ(screen.CapturedStdout(), "[abc]");
+  // when it went there. From a closed input it reads an empty line.
+  void ExpectOutput(Kind input, Kind output, const PtyScreen& screen) {
+    const std::string answer = input == Kind::kClosed ? "[]" : "[abc]";
+    const bool on_screen = screen.ScreenText().find(answer) != std::string::npos;
+    EXPECT_EQ(on_screen, output == Kind::kTerminal) << screen.ScreenText();
+    if (output == Kind::kPipe) {
+      EXPECT_EQ(screen.CapturedStdout(), answer);
     }
-    if (kind == Kind::kFile || kind == Kind::kDescriptor) {
+    if (output == Kind::kFile || output == Kind::kDescriptor) {
       const Bytes bytes = ReadFileBytes(dir_.File("out"));
-      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[abc]");
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), answer);
     }
   }
 
@@ -307,7 +313,7 @@ TEST_P(RedirectionTest, ReachesTheProgramAndKeepsTheTerminalControlling) {
   SupplyInput(input, screen);
 
   ASSERT_EQ(screen.WaitForExit(), 0);
-  ExpectOutput(output, screen);
+  ExpectOutput(input, output, screen);
   EXPECT_NE(screen.ScreenText().find("tty-ok"), std::string::npos);
   const bool echoed = input == Kind::kTerminal;
   EXPECT_EQ(screen.RowText(1).rfind("abc", 0) == 0, echoed) << screen.RowText(1);
@@ -323,19 +329,36 @@ std::string KindName(Kind kind) {
     return "Descriptor";
   case Kind::kPipe:
     return "Pipe";
+  case Kind::kClosed:
+    return "Closed";
   }
   return "Unknown";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCombinations, RedirectionTest,
-                         ::testing::Combine(::testing::Values(Kind::kTerminal, Kind::kFile,
-                                                              Kind::kDescriptor, Kind::kPipe),
-                                            ::testing::Values(Kind::kTerminal, Kind::kFile,
-                                                              Kind::kDescriptor, Kind::kPipe)),
-                         [](const auto& case_info) {
-                           return "In" + KindName(std::get<0>(case_info.param)) + "Out" +
-                                  KindName(std::get<1>(case_info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllCombinations, RedirectionTest,
+    ::testing::Combine(::testing::Values(Kind::kTerminal, Kind::kFile, Kind::kDescriptor,
+                                         Kind::kPipe, Kind::kClosed),
+                       ::testing::Values(Kind::kTerminal, Kind::kFile, Kind::kDescriptor,
+                                         Kind::kPipe, Kind::kClosed)),
+    [](const auto& case_info) {
+      return "In" + KindName(std::get<0>(case_info.param)) + "Out" +
+             KindName(std::get<1>(case_info.param));
+    });
+
+TEST(PtyScreenTest, ClosesStandardErrorAndSetsResourceLimitsForTheProgram) {
+  PtyScreen screen;
+  PtyProgram program = Shell(R"(for fd in 0 1 2; do
+      if [ -e /proc/$$/fd/$fd ]; then printf "$fd open "; else printf "$fd closed "; fi
+    done; grep "Max file size" /proc/$$/limits)");
+  program.stderr_to = Redirection::Closed();
+  program.limits = {{RLIMIT_FSIZE, 100 * 1024}};
+  screen.Start(program);
+  ASSERT_EQ(screen.WaitForExit(), 0);
+  EXPECT_EQ(screen.RowText(1).rfind("0 open 1 open 2 closed Max file size", 0), 0U)
+      << screen.ScreenText();
+  EXPECT_NE(screen.RowText(1).find(" 102400 "), std::string::npos) << screen.ScreenText();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The data file builder. Positions here are written out as numbers on purpose.

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,6 +127,18 @@ void RedirectInChild(const Redirection& redirection, int stream, int pipe_end, i
       FailInChild("duplicate the redirection pipe");
     }
     return;
+  case Redirection::Kind::kClosed:
+    close(stream);
+    return;
+  }
+}
+
+void SetLimitsInChild(const PtyProgram& program) {
+  for (const auto& [resource, value] : program.limits) {
+    const rlimit limit{value, value};
+    if (setrlimit(resource, &limit) != 0) {
+      FailInChild("set a resource limit");
+    }
   }
 }
 
@@ -144,6 +157,8 @@ void AwaitGoInChild(Pipe go) {
   RedirectInChild(program.stdin_from, STDIN_FILENO, stdin_pipe.read_fd, O_RDONLY);
   RedirectInChild(program.stdout_to, STDOUT_FILENO, stdout_pipe.write_fd,
                   O_WRONLY | O_CREAT | O_TRUNC);
+  RedirectInChild(program.stderr_to, STDERR_FILENO, -1, O_WRONLY | O_CREAT | O_TRUNC);
+  SetLimitsInChild(program);
   close_range(3, ~0U, 0);
   if (!program.working_directory.empty() && chdir(program.working_directory.c_str()) != 0) {
     FailInChild("change to the working directory");

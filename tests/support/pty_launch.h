@@ -4,6 +4,7 @@
 // elsewhere. PtyScreen builds on this; tests describe the program with PtyProgram.
 
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
@@ -18,12 +19,14 @@ struct Redirection {
     kFile,       // path, opened by the program's side: stdin read-only, stdout created anew
     kDescriptor, // fd, an open descriptor of the test (above 2), duplicated onto the stream
     kPipe,       // a pipe held by PtyScreen: see WriteStdin, CloseStdin, CapturedStdout
+    kClosed,     // no stream at all: the descriptor is closed, as by a shell's <&- or >&-
   };
 
   static Redirection Terminal() { return {Kind::kTerminal, {}, -1}; }
   static Redirection File(std::string path) { return {Kind::kFile, std::move(path), -1}; }
   static Redirection Descriptor(int fd) { return {Kind::kDescriptor, {}, fd}; }
   static Redirection Pipe() { return {Kind::kPipe, {}, -1}; }
+  static Redirection Closed() { return {Kind::kClosed, {}, -1}; }
 
   Kind kind = Kind::kTerminal;
   std::string path;
@@ -43,6 +46,10 @@ struct PtyProgram {
   std::vector<std::pair<std::string, std::string>> environment;
   Redirection stdin_from = Redirection::Terminal();
   Redirection stdout_to = Redirection::Terminal();
+  // Any kind but a pipe.
+  Redirection stderr_to = Redirection::Terminal();
+  // Resource limits (RLIMIT_FSIZE, RLIMIT_CORE, ...) set for the program, soft and hard.
+  std::vector<std::pair<int, rlim_t>> limits;
 };
 
 // What the test holds of a started program. Descriptors are -1 where there is none.
