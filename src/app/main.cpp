@@ -1,11 +1,17 @@
 #include "app/run.h"
 #include "services/console/console.h"
+#include "services/error.h"
 #include "services/platform/posix_platform.h"
 
 #include <span>
 
 int main(int argc, char** argv) {
   using namespace dockward;
+  // Before anything else can open a file.
+  if (!OpenClosedStandardStreams()) {
+    return errors::kPathFileAccess;
+  }
+  IgnoreWriteSignals();
   PosixFileSystem files;
   PosixClock clock;
   PosixStream standard;

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -171,6 +172,59 @@ INSTANTIATE_TEST_SUITE_P(
                        "a\rHarbour\rc\rNomad\r",
                        {{layout::kPortNameLength.offset, WrittenName("Harbour")},
                         {layout::kShipNameLength.offset, {5, 'N'}}}}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The file-size limit (ulimit -f): a write past it fails as a full medium does, with 61, and
+// does not end the run by a signal.
+
+struct FileSizeLimitCase {
+  const char* name;
+  std::size_t limit; // bytes
+  const char* script;
+  std::vector<StoredField> stored;
+};
+
+void PrintTo(const FileSizeLimitCase& limit, std::ostream* os) {
+  *os << limit.name;
+}
+
+class FaultsFileSizeLimitTest : public FaultsTest,
+                                public ::testing::WithParamInterface<FileSizeLimitCase> {};
+
+TEST_P(FaultsFileSizeLimitTest, RaisesTheDiskFullErrorAndKeepsEveryFieldWrittenBefore) {
+  const FileSizeLimitCase& limit = GetParam();
+  const DataFileBuilder file = DataFileBuilder().SetPort(kPort, SomePort());
+  WriteDataFile(file);
+  PtyProgram program = Dockward();
+  program.limits = {{RLIMIT_FSIZE, limit.limit}};
+  const FaultRun run = Run(program, limit.script);
+
+  EXPECT_EQ(run.status, kDiskFull) << run.output;
+  EXPECT_TRUE(EndsWithErrorLevel(run.output, kDiskFull));
+  Bytes expected = file.Build();
+  for (const StoredField& field : limit.stored) {
+    Store(expected, layout::PortBase(kPort) + field.offset, field.bytes);
+  }
+  EXPECT_EQ(DiffRanges(expected, ReadFileBytes(DataFilePath())), std::vector<std::size_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FaultsFileSizeLimitTest,
+    ::testing::Values(
+        // ulimit -f 100: the whole record lies beyond the limit.
+        FileSizeLimitCase{"BelowTheRecord", 100 * 1024, "e\r0\rq\r", {}},
+        // The limit is where the organics on hand begin: the fuel ore before them is written.
+        FileSizeLimitCase{"BetweenTwoFields",
+                          FieldPosition(layout::kOnHand[1]) - 1,
+                          "e\r5\rf\r5\rq\r",
+                          {{layout::kOnHand[0].offset, Int16Bytes(5)}}},
+        // The limit cuts the port's name after three characters: the write stores those and
+        // comes back short.
+        FileSizeLimitCase{"InsideAName",
+                          FieldPosition(layout::kPortName) - 1 + 3,
+                          "a\rHarbour\rq\r",
+                          {{layout::kPortNameLength.offset, {7, 'H', 'a', 'r'}}}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // ---------------------------------------------------------------------------------------------

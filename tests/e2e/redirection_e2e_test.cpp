@@ -5,6 +5,9 @@
 #include "e2e/dockward_fixture.h"
 #include "support/data_file_layout.h"
 
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -195,6 +198,105 @@ TEST_F(RedirectionE2eTest, ABreakWithOutputRedirectedWritesBreakThereAndEndsAtOn
   EXPECT_EQ(TrimRight(screen_.RowText(1)), "ab");
   EXPECT_EQ(screen_.TrimmedScreenText().find("Hit any key"), std::string::npos);
   EXPECT_EQ(DataFileBytes(), before_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A standard stream that the parent closed: the data file must not take its number, or the
+// screens would be written into it and its bytes read as keys. A closed input is input that has
+// ended, a closed output goes nowhere.
+
+struct ClosedStreamsCase {
+  const char* name;
+  bool input_closed;  // else the script e, 500, q from a file
+  bool output_closed; // else to a file
+  bool error_closed;
+  int status;
+  bool edited;
+};
+
+void PrintTo(const ClosedStreamsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ClosedStreamsE2eTest : public RedirectionE2eTest,
+                             public ::testing::WithParamInterface<ClosedStreamsCase> {};
+
+TEST_P(ClosedStreamsE2eTest, ChangeNothingButTheEditedField) {
+  const ClosedStreamsCase& c = GetParam();
+  PtyProgram program = Dockward();
+  program.stdin_from = c.input_closed ? Redirection::Closed() : InputFile("e\r500\rq\r");
+  program.stdout_to =
+      c.output_closed ? Redirection::Closed() : Redirection::File(output_dir_.File("out"));
+  program.stderr_to = c.error_closed ? Redirection::Closed() : Redirection::Terminal();
+  screen_.Start(program);
+  ASSERT_EQ(screen_.WaitForExit(), c.status) << screen_.TrimmedScreenText();
+
+  EXPECT_EQ(DiffRanges(c.edited ? expected_after_ : before_, DataFileBytes()),
+            std::vector<std::size_t>{});
+  if (c.output_closed) {
+    return;
+  }
+  const std::string output = Text(ReadFileBytes(output_dir_.File("out")));
+  if (c.status == 0) {
+    EXPECT_EQ(output, SessionBytes(false));
+  } else {
+    const std::string head = RecordScreenBytes(Shown(0)) + std::string(kCommandPrompt);
+    EXPECT_TRUE(output.starts_with(head + "Errorlevel 62 ")) << output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closed, ClosedStreamsE2eTest,
+    ::testing::Values(ClosedStreamsCase{"Input", true, false, false, kInputPastEnd, false},
+                      ClosedStreamsCase{"Output", false, true, false, 0, true},
+                      ClosedStreamsCase{"Error", false, false, true, 0, true},
+                      ClosedStreamsCase{"OutputAndError", false, true, true, 0, true},
+                      ClosedStreamsCase{"All", true, true, true, kInputPastEnd, false}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The descriptors of a running program, as the system shows them.
+struct OpenDescriptor {
+  int number = -1;
+  bool close_on_exec = false;
+};
+
+// The descriptor on which the program holds path open; number -1 when it holds none.
+OpenDescriptor DescriptorOf(pid_t pid, const std::string& path) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const std::filesystem::path wanted = std::filesystem::canonical(path);
+  for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) != wanted) {
+      continue;
+    }
+    const std::string number = entry.path().filename().string();
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + number);
+    std::string key;
+    std::string flags;
+    while (info >> key >> flags && key != "flags:") {
+    }
+    return {std::stoi(number), (std::stoul(flags, nullptr, 8) & O_CLOEXEC) != 0};
+  }
+  return {};
+}
+
+TEST_F(RedirectionE2eTest, WithOutputClosedTheDataFileTakesNoStandardNumberAndTheEditLands) {
+  PtyProgram program = Dockward();
+  program.stdout_to = Redirection::Closed();
+  screen_.Start(program);
+  ASSERT_TRUE(WaitForKeyWaits(screen_, 1)) << screen_.TrimmedScreenText();
+
+  const OpenDescriptor data_file = DescriptorOf(screen_.ChildPid(), DataFilePath());
+  EXPECT_GT(data_file.number, 2);
+  EXPECT_TRUE(data_file.close_on_exec);
+  TypeLine("e");
+  TypeLine("500");
+  screen_.Type("q\r");
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+  // The terminal shows only what was typed, as for any redirected output.
+  EXPECT_EQ(TrimRight(screen_.RowText(1)), "e");
+  EXPECT_EQ(TrimRight(screen_.RowText(2)), "500");
+  EXPECT_EQ(DiffRanges(expected_after_, DataFileBytes()), std::vector<std::size_t>{});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace dockward::testing {
@@ -20,6 +21,8 @@ struct Ending {
   int exit_status;
   bool input_from_pipe = false;
   bool output_to_pipe = false;
+  // The most bytes the program may write into a file; 0 for no limit.
+  rlim_t file_size_limit = 0;
 };
 
 // Waits for the first command prompt to await a key, then types.
@@ -39,8 +42,13 @@ class TerminalModesE2eTest : public DockwardTest, public ::testing::WithParamInt
 TEST_P(TerminalModesE2eTest, AreRestoredAtTheEndOfTheRun) {
   const Ending& ending = GetParam();
   WriteDataFile(PortFields{});
-  Start(ending.arguments, ending.input_from_pipe ? Redirection::Pipe() : Redirection::Terminal(),
-        ending.output_to_pipe ? Redirection::Pipe() : Redirection::Terminal());
+  PtyProgram program = Dockward(ending.arguments);
+  program.stdin_from = ending.input_from_pipe ? Redirection::Pipe() : Redirection::Terminal();
+  program.stdout_to = ending.output_to_pipe ? Redirection::Pipe() : Redirection::Terminal();
+  if (ending.file_size_limit != 0) {
+    program.limits = {{RLIMIT_FSIZE, ending.file_size_limit}};
+  }
+  screen_.Start(program);
   if (ending.act) {
     ending.act(screen_);
   }
@@ -96,6 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
                              false},
                       Ending{"Break", {"5"}, AtThePrompt(BreakAndHitAKey), 0},
                       Ending{"ErrorTrap", {"40000"}, nullptr, 6},
+                      // An edit's write past the file-size limit ends the run through the
+                      // error trap with 61, not by a signal.
+                      Ending{"FileSizeLimit",
+                             {"5"},
+                             AtThePrompt([](PtyScreen& screen) { screen.Type("e\r0\r"); }),
+                             61,
+                             false,
+                             false,
+                             100 * 1024},
                       Ending{"Terminated",
                              {"5"},
                              AtThePrompt([](PtyScreen& screen) { screen.Signal(SIGTERM); }),

@@ -30,7 +30,6 @@ public:
 // Standard input and output as plain byte streams.
 class PosixStream final : public Stream {
 public:
-  PosixStream();
   void Write(std::string_view bytes) override;
   std::optional<std::uint8_t> ReadByte() override;
 };
@@ -67,6 +66,16 @@ private:
 
 // Writes every byte unless the system refuses, and then gives up silently.
 void WriteAll(int fd, std::string_view bytes);
+
+// The first thing at start-up: a standard stream that the parent left closed would give its
+// number to the next file opened, the data file, which would then be written with the screens
+// or read as keys. Each closed one is opened on /dev/null instead, so that closed input reads
+// as input at its end and closed output goes nowhere. False when one stays closed.
+bool OpenClosedStandardStreams();
+
+// A write to a pipe whose reader went away, or past the file-size limit, fails as a write
+// (ignored for standard output, error 61 for the data file) instead of ending the run.
+void IgnoreWriteSignals();
 
 // Whether the standard streams are terminals.
 bool StandardInputIsConsole();

@@ -1,15 +1,9 @@
 #include "services/platform/posix_platform.h"
 
 #include <cerrno>
-#include <csignal>
 #include <unistd.h>
 
 namespace dockward {
-
-// A reader that went away must not end the run: its writes are refused and ignored.
-PosixStream::PosixStream() {
-  std::signal(SIGPIPE, SIG_IGN);
-}
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
