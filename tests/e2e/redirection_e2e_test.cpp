@@ -337,29 +337,48 @@ TEST_F(RedirectionE2eTest, EndOfInputAtThePromptFitsTheErrorLevelLineItemByItem)
 
 // ---------------------------------------------------------------------------------------------
 // The program reads no further than the "q" line, so the rest of a script goes to whatever
-// the shell runs next.
+// the shell runs next. From a pipe, where looking past the carriage return could wait, the line
+// feed of a CR LF pair is left for the next command too.
+
+struct ScriptRestCase {
+  const char* name;
+  std::string_view line_end;
+  bool from_pipe;
+  std::string_view left_before_rest;
+};
+
+void PrintTo(const ScriptRestCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ScriptRestE2eTest : public RedirectionE2eTest,
-                          public ::testing::WithParamInterface<std::string_view> {};
+                          public ::testing::WithParamInterface<ScriptRestCase> {};
 
 TEST_P(ScriptRestE2eTest, IsLeftForTheNextCommand) {
-  const std::string end(GetParam());
+  const ScriptRestCase& c = GetParam();
+  const std::string end(c.line_end);
   const std::string rest = "REST 1" + end + "REST 2" + end;
   WriteFileBytes(dir_.File("script"), BytesOf("k" + end + "q" + end + rest));
-  PtyProgram shell({"/bin/sh", "-c", R"({ "$0" 5; cat; } < script)", DOCKWARD_BINARY});
+  const char* script =
+      c.from_pipe ? R"(cat script | { "$0" 5; cat; })" : R"({ "$0" 5; cat; } < script)";
+  PtyProgram shell({"/bin/sh", "-c", script, DOCKWARD_BINARY});
   shell.working_directory = dir_.Path();
   shell.stdout_to = Redirection::Pipe();
   screen_.Start(shell);
   ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
 
   const std::string one_pass = RecordScreenBytes(Shown(0)) + std::string(kCommandPrompt) + "\r\n";
-  EXPECT_EQ(screen_.CapturedStdout(), one_pass + one_pass + rest);
+  EXPECT_EQ(screen_.CapturedStdout(), one_pass + one_pass + std::string(c.left_before_rest) + rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds, ScriptRestE2eTest, ::testing::Values("\n", "\r"),
-                         [](const auto& case_info) {
-                           return std::string(case_info.param == "\n" ? "Lf" : "Cr");
-                         });
+INSTANTIATE_TEST_SUITE_P(LineEnds, ScriptRestE2eTest,
+                         ::testing::Values(ScriptRestCase{"FileLf", "\n", false, ""},
+                                           ScriptRestCase{"FileCr", "\r", false, ""},
+                                           ScriptRestCase{"FileCrLf", "\r\n", false, ""},
+                                           ScriptRestCase{"PipeLf", "\n", true, ""},
+                                           ScriptRestCase{"PipeCr", "\r", true, ""},
+                                           ScriptRestCase{"PipeCrLf", "\r\n", true, "\n"}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 } // namespace
 } // namespace dockward::testing

@@ -88,10 +88,11 @@ private:
   int write_calls_ = 0;
 };
 
-// Redirected standard input and output.
+// Redirected standard input and output; the input a pipe unless it is said to be a file.
 class FakeStream : public Stream {
 public:
-  explicit FakeStream(std::string input = {}) : input_(std::move(input)) {}
+  explicit FakeStream(std::string input = {}, bool input_is_file = false)
+      : input_(std::move(input)), input_is_file_(input_is_file) {}
 
   void Write(std::string_view bytes) override { written_.append(bytes); }
   std::optional<std::uint8_t> ReadByte() override {
@@ -100,12 +101,22 @@ public:
     }
     return static_cast<std::uint8_t>(input_[read_++]);
   }
+  bool TakeLineFeedAfterCarriageReturn() override {
+    if (!input_is_file_) {
+      return false;
+    }
+    if (read_ < input_.size() && input_[read_] == '\n') {
+      ++read_;
+    }
+    return true;
+  }
 
   const std::string& Written() const { return written_; }
   std::string Unread() const { return input_.substr(read_); }
 
 private:
   std::string input_;
+  bool input_is_file_;
   std::size_t read_ = 0;
   std::string written_;
 };

@@ -68,14 +68,15 @@ std::uint8_t Keyboard::AwaitTerminalByte() {
 // ---- Redirected input ----------------------------------------------------------------------
 
 // Carriage return, line feed and the pair of both each end one line, whichever convention
-// the file or pipe follows. A line feed after a carriage return is skipped only when the next
-// key is wanted, so reading a line never takes a byte beyond its end.
+// the file or pipe follows. The line feed of a pair is taken with its carriage return where
+// the input is a file; from a pipe it is skipped only when the next key is wanted, so reading
+// a line never waits for, or takes, a byte beyond its end.
 Key Keyboard::NextStreamKey() {
   std::uint8_t byte = NextStreamByte();
   if (after_carriage_return_ && byte == kLineFeed) {
     byte = NextStreamByte();
   }
-  after_carriage_return_ = byte == kCarriageReturn;
+  after_carriage_return_ = byte == kCarriageReturn && !stream_->TakeLineFeedAfterCarriageReturn();
   if (byte == kLineFeed) {
     return Key{KeyName::kEnter, 0};
   }

@@ -33,8 +33,8 @@ private:
   // Terminal bytes read but not yet taken as a key: the start of a sequence, or what came
   // after Esc and turned out not to continue one.
   std::vector<std::uint8_t> pending_;
-  // Whether the last byte of redirected input was a carriage return, whose line feed (if one
-  // follows) is skipped when the next line is read, never looked for in advance.
+  // Whether the last byte of redirected input was a carriage return whose line feed, if one
+  // follows, is still to be skipped when the next line is read.
   bool after_carriage_return_ = false;
 };
 

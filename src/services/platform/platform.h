@@ -83,6 +83,10 @@ public:
   virtual void Write(std::string_view bytes) = 0;
   // One byte of standard input, and never more; nothing at the end of the input.
   virtual std::optional<std::uint8_t> ReadByte() = 0;
+  // Called after a carriage return: where the input is a file, so that looking at the next
+  // byte can't wait, a line feed that follows is read too. False where the input can't be
+  // looked at so (a pipe or terminal): a line feed that follows is still to be read.
+  virtual bool TakeLineFeedAfterCarriageReturn() = 0;
 };
 
 struct Platform {

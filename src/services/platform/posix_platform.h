@@ -30,8 +30,13 @@ public:
 // Standard input and output as plain byte streams.
 class PosixStream final : public Stream {
 public:
+  PosixStream();
   void Write(std::string_view bytes) override;
   std::optional<std::uint8_t> ReadByte() override;
+  bool TakeLineFeedAfterCarriageReturn() override;
+
+private:
+  bool input_is_file_;
 };
 
 // The console's terminal: keys from standard input when that is the terminal, the screen on

@@ -1,9 +1,23 @@
 #include "services/platform/posix_platform.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dockward {
+
+namespace {
+
+constexpr std::uint8_t kLineFeed = 10;
+
+bool IsRegularFile(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+PosixStream::PosixStream() : input_is_file_(IsRegularFile(STDIN_FILENO)) {}
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -35,6 +49,27 @@ std::optional<std::uint8_t> PosixStream::ReadByte() {
     }
     return std::nullopt;
   }
+}
+
+// The next byte is looked at where it stands, without moving past it, and taken only when it is
+// the line feed: the next reader of the file gets exactly what follows the line.
+bool PosixStream::TakeLineFeedAfterCarriageReturn() {
+  if (!input_is_file_) {
+    return false;
+  }
+  const off_t offset = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+  if (offset < 0) {
+    return false;
+  }
+  std::uint8_t byte = 0;
+  ssize_t count = 0;
+  do {
+    count = ::pread(STDIN_FILENO, &byte, 1, offset);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) {
+    return false;
+  }
+  return count == 0 || byte != kLineFeed || ::lseek(STDIN_FILENO, offset + 1, SEEK_SET) >= 0;
 }
 
 bool StandardInputIsConsole() {

@@ -30,6 +30,7 @@ std::vector<Key> ReadLineKeys(Keyboard& keyboard) {
 struct LineEndCase {
   std::string what;
   std::string input;
+  bool from_file;
   std::string unread_after_first_line;
   std::string unread_after_second_line;
 };
@@ -40,10 +41,11 @@ void PrintTo(const LineEndCase& c, std::ostream* out) {
 
 class RedirectedLineEndTest : public ::testing::TestWithParam<LineEndCase> {};
 
-// Each line is read to its end and not one byte further; a line feed that pairs with the
-// carriage return before it is taken only with the next line.
+// Each line is read to its end and not one byte further. A line feed that pairs with the
+// carriage return before it is taken with it from a file, where looking ahead can't wait, and
+// only with the next line from a pipe.
 TEST_P(RedirectedLineEndTest, EachLineEndEndsOneLineAndNothingBeyondIsRead) {
-  FakeStream stream(GetParam().input);
+  FakeStream stream(GetParam().input, GetParam().from_file);
   Keyboard keyboard(stream);
   EXPECT_EQ(ReadLineKeys(keyboard), (std::vector<Key>{Char('5'), kEnter}));
   EXPECT_EQ(stream.Unread(), GetParam().unread_after_first_line);
@@ -51,21 +53,32 @@ TEST_P(RedirectedLineEndTest, EachLineEndEndsOneLineAndNothingBeyondIsRead) {
   EXPECT_EQ(stream.Unread(), GetParam().unread_after_second_line);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds, RedirectedLineEndTest,
-                         ::testing::Values(LineEndCase{"CR", "5\rq\rrest", "q\rrest", "rest"},
-                                           LineEndCase{"LF", "5\nq\nrest", "q\nrest", "rest"},
-                                           LineEndCase{"CR LF", "5\r\nq\r\nrest", "\nq\r\nrest",
-                                                       "\nrest"}));
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, RedirectedLineEndTest,
+    ::testing::Values(LineEndCase{"CR", "5\rq\rrest", false, "q\rrest", "rest"},
+                      LineEndCase{"LF", "5\nq\nrest", false, "q\nrest", "rest"},
+                      LineEndCase{"CR LF", "5\r\nq\r\nrest", false, "\nq\r\nrest", "\nrest"},
+                      LineEndCase{"CR from a file", "5\rq\rrest", true, "q\rrest", "rest"},
+                      LineEndCase{"LF from a file", "5\nq\nrest", true, "q\nrest", "rest"},
+                      LineEndCase{"CR LF from a file", "5\r\nq\r\nrest", true, "q\r\nrest", "rest"},
+                      LineEndCase{"CR LF at the end of a file", "5\r\nq\r\n", true, "q\r\n", ""}));
 
-TEST(RedirectedInputTest, CarriageReturnsAndLineFeedsMakeOneEmptyLineEach) {
-  // CR, CR LF, LF: three lines.
-  FakeStream stream("\r\r\n\n");
+class RedirectedEmptyLinesTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RedirectedEmptyLinesTest, CarriageReturnsAndLineFeedsMakeOneEmptyLineEach) {
+  // CR, CR LF, LF, CR LF, LF: five lines.
+  FakeStream stream("\r\r\n\n\r\n\n", GetParam());
   Keyboard keyboard(stream);
-  for (int line = 0; line < 3; ++line) {
+  for (int line = 0; line < 5; ++line) {
     EXPECT_EQ(keyboard.NextKey(), kEnter) << line;
   }
   EXPECT_EQ(stream.Unread(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(PipeAndFile, RedirectedEmptyLinesTest, ::testing::Bool(),
+                         [](const auto& case_info) {
+                           return std::string(case_info.param ? "FromAFile" : "FromAPipe");
+                         });
 
 TEST(RedirectedInputTest, OneByteIsOneKeyWithoutSequencesOrUtf8) {
   FakeStream stream("\x1b[D\xc3\xa9\x7f\x03");
