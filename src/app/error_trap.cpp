@@ -3,6 +3,8 @@
 #include "app/clock_text.h"
 #include "services/error.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dockward {
@@ -115,7 +117,11 @@ void WaitForKeyToReturn(TrapContext& context) {
   console.Flush();
   platform.clock->Sleep(kReturnPauseMs);
   platform.terminal->DiscardTypeAhead();
-  if (platform.terminal->ReadByte(-1)) {
+  std::optional<std::uint8_t> key;
+  do {
+    key = platform.terminal->ReadByte(-1);
+  } while (!key && platform.terminal->CheckResumed());
+  if (key) {
     while (platform.terminal->ReadByte(kKeySequenceMs)) {
     }
   }

@@ -3,11 +3,14 @@
 
 #include "e2e/faults_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <sys/resource.h>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -191,6 +194,8 @@ TEST_P(FaultsSignalTest, LeavesTheTerminalAsItWasAndTheFileUnchanged) {
   const CursorStyle cursor_shape = screen_.CursorShape();
   const bool cursor_blinking = screen_.CursorBlinking();
   PtyProgram program = Dockward();
+  // The crash signals would leave a core file.
+  program.limits = {{RLIMIT_CORE, 0}};
   if (moment.output_redirected) {
     program.stdout_to = Redirection::Pipe();
   }
@@ -230,17 +235,66 @@ void PrintTo(const Moment& moment, std::ostream* os) {
   *os << moment.name;
 }
 
+constexpr Moment kAtThePrompt{"AtThePrompt", false, false};
+constexpr Moment kInAHalfTypedAnswer{"InAHalfTypedAnswer", true, false};
+constexpr Moment kWithOutputRedirected{"InAHalfTypedAnswerWithOutputRedirected", true, true};
+
+std::string SignalCaseName(const ::testing::TestParamInfo<std::tuple<EndingSignal, Moment>>& info) {
+  return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FaultsSignalTest,
+                         ::testing::Combine(::testing::Values(EndingSignal{"Sigterm", SIGTERM},
+                                                              EndingSignal{"Sighup", SIGHUP},
+                                                              EndingSignal{"Sigint", SIGINT}),
+                                            ::testing::Values(kAtThePrompt, kInAHalfTypedAnswer,
+                                                              kWithOutputRedirected)),
+                         SignalCaseName);
+
+// Every other signal that ends the run and can be caught, the crash signals among them.
 INSTANTIATE_TEST_SUITE_P(
-    Signals, FaultsSignalTest,
+    EveryEndingSignal, FaultsSignalTest,
     ::testing::Combine(
-        ::testing::Values(EndingSignal{"Sigterm", SIGTERM}, EndingSignal{"Sighup", SIGHUP},
-                          EndingSignal{"Sigint", SIGINT}),
-        ::testing::Values(Moment{"AtThePrompt", false, false},
-                          Moment{"InAHalfTypedAnswer", true, false},
-                          Moment{"InAHalfTypedAnswerWithOutputRedirected", true, true})),
-    [](const auto& case_info) {
-      return std::string(std::get<0>(case_info.param).name) + std::get<1>(case_info.param).name;
-    });
+        ::testing::Values(EndingSignal{"Sigquit", SIGQUIT}, EndingSignal{"Sigusr1", SIGUSR1},
+                          EndingSignal{"Sigusr2", SIGUSR2}, EndingSignal{"Sigalrm", SIGALRM},
+                          EndingSignal{"Sigvtalrm", SIGVTALRM}, EndingSignal{"Sigprof", SIGPROF},
+                          EndingSignal{"Sigxcpu", SIGXCPU}, EndingSignal{"Sigpwr", SIGPWR},
+                          EndingSignal{"Sigsys", SIGSYS}, EndingSignal{"Sigtrap", SIGTRAP},
+                          EndingSignal{"Sigsegv", SIGSEGV}, EndingSignal{"Sigbus", SIGBUS},
+                          EndingSignal{"Sigfpe", SIGFPE}, EndingSignal{"Sigill", SIGILL},
+                          EndingSignal{"Sigabrt", SIGABRT}),
+        ::testing::Values(kInAHalfTypedAnswer)),
+    SignalCaseName);
+
+// A crash signal ends the run as it would without the handler: with a core dump where the
+// system is set to write one.
+TEST_F(FaultsTest, ACrashSignalStillDumpsCore) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer turns core dumps off";
+#endif
+#endif
+  std::ifstream pattern_file("/proc/sys/kernel/core_pattern");
+  std::string pattern;
+  std::getline(pattern_file, pattern);
+  if (pattern != "core") {
+    GTEST_SKIP() << "core files go elsewhere here: " << pattern;
+  }
+  WriteDataFile(SomeFile());
+  PtyProgram program = Dockward();
+  program.limits = {{RLIMIT_CORE, RLIM_INFINITY}};
+  screen_.Start(program);
+  ASSERT_TRUE(WaitForPrompt(screen_, 1)) << screen_.TrimmedScreenText();
+  ASSERT_TRUE(screen_.WaitForSettle());
+
+  screen_.Signal(SIGSEGV);
+
+  EXPECT_EQ(screen_.WaitForExit(), 128 + SIGSEGV);
+  const std::vector<std::string> listing = DirectoryListing(dir_.Path());
+  EXPECT_TRUE(std::any_of(listing.begin(), listing.end(), [](const std::string& entry) {
+    return entry.starts_with("core");
+  })) << ::testing::PrintToString(listing);
+}
 
 } // namespace
 } // namespace dockward::testing::faults

@@ -51,6 +51,11 @@ public:
       return std::nullopt;
     }
     Pending& next = input_.front();
+    if (next.resume) {
+      input_.pop_front();
+      resumed_ = true;
+      return std::nullopt;
+    }
     if (next.pause_ms > 0) {
       if (timeout_ms >= 0 && timeout_ms < next.pause_ms) {
         next.pause_ms -= timeout_ms;
@@ -63,7 +68,7 @@ public:
     return byte;
   }
   void DiscardTypeAhead() override {
-    while (!input_.empty() && input_.front().pause_ms == 0) {
+    while (!input_.empty() && input_.front().pause_ms == 0 && !input_.front().resume) {
       input_.pop_front();
     }
   }
@@ -73,6 +78,17 @@ public:
     }
   }
   TerminalSize Size() override { return size_; }
+  void SetResumeSequence(std::string_view bytes) override { resume_sequence_ = bytes; }
+  bool CheckResumed() override {
+    const bool resumed = resumed_;
+    resumed_ = false;
+    return resumed;
+  }
+
+  // The run is stopped and continued once the keys typed so far have been read: the wait for
+  // the next key ends without one.
+  void StopAndContinue() { input_.push_back({0, 0, true}); }
+  const std::string& ResumeSequence() const { return resume_sequence_; }
 
   bool InputLeft() const { return !input_.empty(); }
 
@@ -80,10 +96,13 @@ private:
   struct Pending {
     std::uint8_t byte;
     int pause_ms;
+    bool resume = false;
   };
   TerminalSize size_;
   std::deque<Pending> input_;
   std::string cursor_reply_;
+  std::string resume_sequence_;
+  bool resumed_ = false;
   std::string written_;
   int write_calls_ = 0;
 };

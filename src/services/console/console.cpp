@@ -29,6 +29,10 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
 constexpr std::string_view kBlockCursor = "\x1b[1 q";
 constexpr std::string_view kEraseRow = "\x1b[2K";
+constexpr std::string_view kSaveCursor = "\x1b"
+                                         "7";
+constexpr std::string_view kRestoreCursor = "\x1b"
+                                            "8";
 // A terminal on the far end of a slow link may answer late; a late answer is swallowed by the
 // key decoder as an unknown key.
 constexpr auto kCursorAnswerTimeout = std::chrono::milliseconds(250);
@@ -128,11 +132,22 @@ void Console::StartOnTerminal() {
   terminal_->Write(kCursorRequest);
   const CursorPosition start = ReadCursorAnswer(*terminal_).value_or(CursorPosition{rows, 1});
 
+  const std::string text_area =
+      text_rows_ < rows ? "\x1b[1;" + NumberText(text_rows_) + "r" : std::string();
   Emit(kNoLineWrap);
   Emit(kHideCursor);
-  if (text_rows_ < rows) {
-    Emit("\x1b[1;" + NumberText(text_rows_) + "r");
-  }
+  Emit(text_area);
+  // Setting the scrolling region homes the cursor; when the run continues after a stop, the
+  // cursor must stay where the shell left it.
+  std::string resume(kNoLineWrap);
+  resume.append(kSaveCursor).append(text_area).append(kRestoreCursor).append(kHideCursor);
+  terminal_->SetResumeSequence(resume);
+  EnterAt(start);
+}
+
+// Output goes on from start; a cursor below the text area scrolls it up once and goes on in
+// its last row.
+void Console::EnterAt(CursorPosition start) {
   cursor_ = {start.row, start.column > kColumns ? kColumns + 1 : start.column};
   if (cursor_.row > text_rows_) {
     cursor_.row = text_rows_;
@@ -145,6 +160,27 @@ void Console::StartOnTerminal() {
     terminal_row_ = text_rows_;
     terminal_column_ = 1;
   }
+}
+
+bool Console::Resume() {
+  if (terminal_ == nullptr) {
+    return false;
+  }
+  Flush();
+  const CursorPosition left{terminal_row_, terminal_column_};
+  terminal_row_ = 0;
+  terminal_column_ = 0;
+  emitted_colour_ = -1;
+  terminal_->Write(kCursorRequest);
+  const std::optional<CursorPosition> now = ReadCursorAnswer(*terminal_);
+  if (!now || *now == left) {
+    return false;
+  }
+  EnterAt(*now);
+  if (cursor_.column > 1) {
+    EndLine();
+  }
+  return true;
 }
 
 void Console::Finish() {

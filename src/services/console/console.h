@@ -71,12 +71,18 @@ public:
 
   // Writes everything gathered so far in one call.
   void Flush();
+  // After the run was stopped and has continued: the terminal is set up again, but what it was
+  // last told (cursor, colour) is known no more, since the shell may have written meanwhile.
+  // When the cursor stands elsewhere than it was left, output goes on at the start of a new
+  // line there, and the result is true.
+  bool Resume();
   // Undoes what the console changed on the terminal (scrolling region, line wrap, cursor
   // visibility and shape) and flushes; the colour stays as last set.
   void Finish();
 
 private:
   void StartOnTerminal();
+  void EnterAt(CursorPosition start);
   void WriteByte(std::uint8_t byte);
   void WriteGlyph(std::uint8_t byte);
   void WriteControl(std::uint8_t byte);

@@ -40,7 +40,16 @@ void Keyboard::DiscardTypeAhead() {
 // one.
 Key Keyboard::NextTerminalKey() {
   if (pending_.empty()) {
-    pending_.push_back(AwaitTerminalByte());
+    const std::optional<std::uint8_t> byte = terminal_->ReadByte(kWaitForever);
+    if (!byte) {
+      // The wait ends without a byte when the run continues after a stop; otherwise the
+      // terminal has gone away and the input has ended.
+      if (terminal_->CheckResumed()) {
+        return Key{KeyName::kResumed, 0};
+      }
+      RaiseError(errors::kInputPastEnd);
+    }
+    pending_.push_back(*byte);
   }
   std::optional<DecodedKey> decoded = DecodeKey(pending_, true);
   while (!decoded) {
@@ -54,15 +63,6 @@ Key Keyboard::NextTerminalKey() {
   }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded->length));
   return decoded->key;
-}
-
-// A terminal that gives no byte while one is awaited has gone away; the input has ended.
-std::uint8_t Keyboard::AwaitTerminalByte() {
-  const std::optional<std::uint8_t> byte = terminal_->ReadByte(kWaitForever);
-  if (!byte) {
-    RaiseError(errors::kInputPastEnd);
-  }
-  return *byte;
 }
 
 // ---- Redirected input ----------------------------------------------------------------------

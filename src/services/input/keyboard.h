@@ -16,7 +16,8 @@ public:
   explicit Keyboard(Terminal& terminal);
   explicit Keyboard(Stream& stream);
 
-  // Waits for the next key. At the end of redirected input it raises error 62.
+  // Waits for the next key; from a terminal, kResumed when the run has been stopped and has
+  // continued meanwhile. At the end of redirected input it raises error 62.
   Key NextKey();
   // Drops every key typed ahead and not yet taken.
   void DiscardTypeAhead();
@@ -24,7 +25,6 @@ public:
 
 private:
   Key NextTerminalKey();
-  std::uint8_t AwaitTerminalByte();
   Key NextStreamKey();
   std::uint8_t NextStreamByte();
 

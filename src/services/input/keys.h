@@ -26,6 +26,7 @@ enum class KeyName : std::uint8_t {
   kBreak,        // Ctrl-C, Ctrl-\ (this platform's Ctrl-Break)
   kNoEffect,     // Ctrl-T, F1 to F12, unknown sequences
   kBell,         // Up, Down, Page Up, Page Down, Ctrl-Home, Ctrl-G, Ctrl-L, Alt with a letter
+  kResumed,      // no key: the run was stopped and has continued, the screen may have changed
 };
 
 struct Key {

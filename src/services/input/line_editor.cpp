@@ -126,6 +126,7 @@ EditOutcome Edit(LineState& state, Key key) {
     return EditOutcome::kBell;
   case KeyName::kLineFeed:
   case KeyName::kNoEffect:
+  case KeyName::kResumed:
     break;
   }
   return EditOutcome::kTyping;

@@ -60,6 +60,20 @@ public:
     }
   }
 
+  // After a stop the whole line is drawn again: in its place, or where the console now goes
+  // on when the shell has written below it meanwhile.
+  void Resume(const LineState& state) {
+    if (screen_ == nullptr) {
+      return;
+    }
+    if (screen_->Resume()) {
+      start_ = screen_->Cursor();
+      start_scrolls_ = screen_->ScrollCount();
+    }
+    Redraw(state, EditResult{EditOutcome::kTyping, 0, state.line.size()});
+    PlaceCursor(state);
+  }
+
 private:
   // The row of the line's first cell; below 1 once it has scrolled off the text area.
   int StartRow() const {
@@ -139,6 +153,10 @@ std::string ReadLine(LineInput& input) {
   LineState state;
   while (true) {
     const Key key = AwaitKey(input, state.insert);
+    if (key.name == KeyName::kResumed) {
+      echo.Resume(state);
+      continue;
+    }
     const EditResult result = ApplyKey(state, key);
     switch (result.outcome) {
     case EditOutcome::kFinished:

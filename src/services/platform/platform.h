@@ -73,6 +73,14 @@ public:
   virtual void PutBack(std::string_view bytes) = 0;
   // Zero rows or columns when the terminal does not tell.
   virtual TerminalSize Size() = 0;
+
+  // A stop from outside puts the terminal back as the shell had it; when the run continues,
+  // the terminal is taken again and bytes are sent that set up the screen as the console had
+  // it (line wrap, scrolling region, cursor hidden).
+  virtual void SetResumeSequence(std::string_view bytes) = 0;
+  // Whether the terminal has been taken again after a stop since the last call. A wait for a
+  // byte ends without one when it is; the shell may have written to the screen meanwhile.
+  virtual bool CheckResumed() = 0;
 };
 
 // Standard input and output where they are redirected to a file or pipe.

@@ -41,8 +41,9 @@ private:
 
 // The console's terminal: keys from standard input when that is the terminal, the screen on
 // standard output when that is, and the controlling terminal for whichever is redirected.
-// The terminal is in raw mode from Open to the destructor, and is put back as it was also
-// when SIGTERM, SIGHUP, SIGINT or SIGQUIT end the run.
+// The terminal is in raw mode from Open to the destructor. It is put back as it was also when a
+// signal ends the run, and while a stop from outside (SIGTSTP, SIGTTIN, SIGTTOU) holds it;
+// when the run continues it is taken again.
 class PosixTerminal final : public Terminal {
 public:
   // Null when neither standard input nor standard output is a terminal, or the terminal
@@ -57,6 +58,8 @@ public:
   void DiscardTypeAhead() override;
   void PutBack(std::string_view bytes) override;
   TerminalSize Size() override;
+  void SetResumeSequence(std::string_view bytes) override;
+  bool CheckResumed() override;
 
 private:
   PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write);

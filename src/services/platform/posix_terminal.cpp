@@ -15,72 +15,187 @@ namespace dockward {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Raw mode: entered once, left from every way out. The signal handler can only use what is
-// stored here, so the saved modes live in plain globals.
+// Holding the terminal: its modes are the program's from Open to the end of the run, and put
+// back as the shell had them on every way out, a signal included, and while the run is
+// stopped from outside. The signal handlers can only use what is stored here, so the modes,
+// descriptors and sequences live in plain globals, the sequences in fixed buffers, since a
+// handler may neither allocate nor follow a string's heap pointer.
 
-int raw_fd = -1;
-termios saved_modes{};
-volatile std::sig_atomic_t raw_mode_on = 0;
-// The console's own sequence that undoes what it set up on the terminal, kept in a fixed
-// buffer since a signal handler may neither allocate nor follow a string's heap pointer.
-std::array<char, 64> restore_sequence{};
-std::size_t restore_sequence_size = 0;
+// Stopped: put back for a stop from outside, to be taken again when the run continues.
+enum Hold : std::sig_atomic_t { kNotHeld, kHeld, kStopped };
 
-constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+volatile std::sig_atomic_t hold = kNotHeld;
+int modes_fd = -1;  // the terminal whose modes are set
+int screen_fd = -1; // where the sequences go
+termios shell_modes{};
+termios program_modes{};
+// Set when the terminal has been taken again after a stop, until the keyboard asks; the byte
+// in the pipe wakes a wait for a key.
+volatile std::sig_atomic_t taken_again = 0;
+std::array<int, 2> wake_pipe = {-1, -1};
 
-void LeaveRawMode() {
-  if (raw_mode_on == 0) {
-    return;
-  }
-  raw_mode_on = 0;
-  ::tcsetattr(raw_fd, TCSADRAIN, &saved_modes);
+struct Sequence {
+  std::array<char, 64> bytes{};
+  std::size_t size = 0;
+};
+Sequence restore_sequence; // undoes what the console set up on the screen
+Sequence resume_sequence;  // sets it up again
+
+// The signals that end the run and can be caught. The run still ends by the signal itself, so
+// that the parent learns what it would without a handler, and a crash signal dumps core where
+// the system is set to.
+constexpr std::array kEndingSignals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                                       SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSYS,
+                                       SIGTRAP, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+// Stops from outside. Ctrl-Z typed at the line editor is a key, not one of these.
+constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+void Store(Sequence& sequence, std::string_view bytes) {
+  sequence.size = std::min(bytes.size(), sequence.bytes.size());
+  std::copy_n(bytes.begin(), sequence.size, sequence.bytes.begin());
 }
 
-void RestoreTerminalOnSignal(int signal_number) {
-  if (raw_mode_on != 0) {
-    const ssize_t ignored = ::write(raw_fd, restore_sequence.data(), restore_sequence_size);
-    static_cast<void>(ignored);
-    LeaveRawMode();
+void Send(const Sequence& sequence) {
+  const ssize_t ignored = ::write(screen_fd, sequence.bytes.data(), sequence.size);
+  static_cast<void>(ignored);
+}
+
+// A process in the background must leave the terminal to the shell. A terminal that is not
+// the controlling one has no shell to leave it to.
+bool InForeground() {
+  const pid_t foreground = ::tcgetpgrp(modes_fd);
+  return foreground < 0 || foreground == ::getpgrp();
+}
+
+void PutTerminalBack(Hold after) {
+  if (hold != kHeld) {
+    return;
   }
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  Send(restore_sequence);
+  ::tcsetattr(modes_fd, TCSADRAIN, &shell_modes);
+  hold = after;
+}
+
+// Also after a SIGSTOP, which no handler sees: the shell may have put its own modes in.
+void TakeTerminalAgain() {
+  if (hold == kNotHeld || !InForeground()) {
+    return;
+  }
+  ::tcsetattr(modes_fd, TCSADRAIN, &program_modes);
+  Send(resume_sequence);
+  hold = kHeld;
+  taken_again = 1;
+  const ssize_t ignored = ::write(wake_pipe[1], "", 1);
+  static_cast<void>(ignored);
+}
+
+// Every other signal waits while a handler runs, but SIGCONT, whose handler takes the terminal
+// again as soon as a stop ends.
+void Handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  sigdelset(&action.sa_mask, SIGCONT);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+// A signal the parent set to be ignored (nohup, a background job) stays ignored.
+void HandleUnlessIgnored(int signal_number, void (*handler)(int)) {
+  struct sigaction current {};
+  if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+    return;
+  }
+  Handle(signal_number, handler);
+}
+
+void EndOnSignal(int signal_number) {
+  PutTerminalBack(kNotHeld);
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void StopOnSignal(int signal_number) {
+  const int saved_errno = errno;
+  if (InForeground()) {
+    PutTerminalBack(kStopped);
+  }
+  ::signal(signal_number, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(signal_number);
+  // Here again once the run continues, or at once where the system drops the stop, as it does
+  // for a process group that no shell could continue.
+  Handle(signal_number, StopOnSignal);
+  if (hold == kStopped) {
+    TakeTerminalAgain();
+  }
+  errno = saved_errno;
+}
+
+void ContinueOnSignal(int /*signal_number*/) {
+  const int saved_errno = errno;
+  TakeTerminalAgain();
+  errno = saved_errno;
 }
 
 // When the keys come from the terminal: no echo, no line discipline, no signals from the
-// keyboard (Ctrl-C and Ctrl-\ are keys of the line editor), no translation of what is
-// written. When they come from redirected input, the terminal only has to answer the cursor
-// request unseen, and its Ctrl-C still stops a run that waits on a silent pipe.
-bool EnterRawMode(int fd, bool keys_from_terminal) {
-  if (::tcgetattr(fd, &saved_modes) != 0) {
-    return false;
-  }
-  termios raw = saved_modes;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+// keyboard (Ctrl-C and Ctrl-\ are keys of the line editor, Ctrl-Z a typed character), no
+// translation of what is written. When they come from redirected input, the terminal only has
+// to answer the cursor request unseen, and its Ctrl-C still stops a run that waits on a silent
+// pipe.
+termios ProgramModes(termios modes, bool keys_from_terminal) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
   if (keys_from_terminal) {
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_cflag |= CS8;
-    raw.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ISIG);
+    modes.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    modes.c_cflag |= CS8;
+    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ISIG);
   }
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  raw_fd = fd;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+void HoldTerminal(int fd, bool keys_from_terminal) {
+  if (::tcgetattr(fd, &shell_modes) != 0) {
+    return;
+  }
+  program_modes = ProgramModes(shell_modes, keys_from_terminal);
+  modes_fd = fd;
+  if (::pipe2(wake_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+    wake_pipe = {-1, -1};
+  }
   for (int signal_number : kEndingSignals) {
-    struct sigaction action {};
-    action.sa_handler = RestoreTerminalOnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(signal_number, &action, nullptr);
+    HandleUnlessIgnored(signal_number, EndOnSignal);
   }
-  if (::tcsetattr(fd, TCSADRAIN, &raw) != 0) {
-    return false;
+  for (int signal_number : kStopSignals) {
+    HandleUnlessIgnored(signal_number, StopOnSignal);
   }
-  raw_mode_on = 1;
-  return true;
+  HandleUnlessIgnored(SIGCONT, ContinueOnSignal);
+  if (::tcsetattr(fd, TCSADRAIN, &program_modes) == 0) {
+    hold = kHeld;
+  }
+}
+
+// The modes first: a signal that comes in between puts them back once more, which does no harm.
+void ReleaseTerminal() {
+  if (hold == kHeld) {
+    ::tcsetattr(modes_fd, TCSADRAIN, &shell_modes);
+  }
+  hold = kNotHeld;
 }
 
 int OpenControllingTerminal() {
   return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+void DrainWakePipe() {
+  std::array<char, 16> wake_ups{};
+  while (::read(wake_pipe[0], wake_ups.data(), wake_ups.size()) > 0) {
+  }
 }
 
 } // namespace
@@ -93,8 +208,7 @@ std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool o
   if (!input_is_console && !output_is_console) {
     return nullptr;
   }
-  restore_sequence_size = std::min(restore.size(), restore_sequence.size());
-  std::copy_n(restore.begin(), restore_sequence_size, restore_sequence.begin());
+  Store(restore_sequence, restore);
   int read_fd = STDIN_FILENO;
   int write_fd = STDOUT_FILENO;
   bool owns_read = false;
@@ -111,7 +225,8 @@ std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool o
   }
   std::unique_ptr<PosixTerminal> terminal(
       new PosixTerminal(read_fd, write_fd, owns_read, owns_write));
-  EnterRawMode(input_is_console ? read_fd : write_fd, input_is_console);
+  screen_fd = write_fd;
+  HoldTerminal(input_is_console ? read_fd : write_fd, input_is_console);
   return terminal;
 }
 
@@ -119,7 +234,7 @@ PosixTerminal::PosixTerminal(int read_fd, int write_fd, bool owns_read, bool own
     : read_fd_(read_fd), write_fd_(write_fd), owns_read_(owns_read), owns_write_(owns_write) {}
 
 PosixTerminal::~PosixTerminal() {
-  LeaveRawMode();
+  ReleaseTerminal();
   if (owns_read_) {
     ::close(read_fd_);
   }
@@ -133,7 +248,8 @@ void PosixTerminal::Write(std::string_view bytes) {
 }
 
 // Bytes come in as the terminal delivers them, several keys or a split sequence at a time;
-// what one read brought is handed out byte by byte.
+// what one read brought is handed out byte by byte. The wait ends without a byte as soon as the
+// terminal has been taken again after a stop, so that the screen can be brought up to date.
 std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   if (buffer_start_ < buffer_.size()) {
     return static_cast<std::uint8_t>(buffer_[buffer_start_++]);
@@ -141,14 +257,18 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   if (read_fd_ < 0) {
     return std::nullopt;
   }
-  pollfd wanted{read_fd_, POLLIN, 0};
-  while (true) {
-    const int ready = ::poll(&wanted, 1, timeout_ms);
+  std::array<pollfd, 2> wanted{{{read_fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}}};
+  while (taken_again == 0) {
+    const int ready = ::poll(wanted.data(), wanted.size(), timeout_ms);
     if (ready < 0 && errno == EINTR) {
       continue;
     }
     if (ready <= 0) {
       return std::nullopt;
+    }
+    if (wanted[1].revents != 0) {
+      DrainWakePipe();
+      continue;
     }
     std::array<char, 256> chunk{};
     const ssize_t count = ::read(read_fd_, chunk.data(), chunk.size());
@@ -162,6 +282,24 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
     buffer_start_ = 1;
     return static_cast<std::uint8_t>(buffer_[0]);
   }
+  return std::nullopt;
+}
+
+bool PosixTerminal::CheckResumed() {
+  DrainWakePipe();
+  const bool resumed = taken_again != 0;
+  taken_again = 0;
+  return resumed;
+}
+
+// The handler may run while the sequence is stored; it waits instead.
+void PosixTerminal::SetResumeSequence(std::string_view bytes) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);
+  Store(resume_sequence, bytes);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void PosixTerminal::DiscardTypeAhead() {

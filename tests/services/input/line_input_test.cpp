@@ -128,6 +128,39 @@ TEST(ReadLineTest, UnknownKeysRingTheBellAndTypeNothing) {
   EXPECT_EQ(screen.RowText(3).substr(0, 3), "ab ");
 }
 
+// Stopped and continued while the line is typed: the console asks where the cursor stands.
+// Where the program left it, the line goes on in place; elsewhere, the shell has written below
+// the line, and it is drawn again at the start of the next row and goes on there.
+TEST(ReadLineTest, AfterAStopTheLineGoesOnInPlaceWhenNothingWasWritten) {
+  TerminalRun run(3);
+  run.console().PrintText(kPrompt, false);
+  run.terminal().Type("ab");
+  run.terminal().StopAndContinue();
+  run.terminal().AnswerCursorRequestsWith("\x1b[3;9R");
+  EXPECT_EQ(run.ReadTyped("c\r"), "abc");
+  PtyScreen screen;
+  run.Show(screen);
+  EXPECT_EQ(screen.RowText(3).substr(0, 10), "Name? abc ");
+  EXPECT_EQ(screen.RowText(4), std::string(PtyScreen::kColumns, ' '));
+  EXPECT_EQ(screen.Cursor(), (ScreenPosition{4, 1}));
+}
+
+TEST(ReadLineTest, AfterAStopTheLineGoesOnBelowWhatTheShellWrote) {
+  TerminalRun run(3);
+  run.console().SetForeground(11);
+  run.console().PrintText(kPrompt, false);
+  run.terminal().Type("ab");
+  run.terminal().StopAndContinue();
+  run.terminal().AnswerCursorRequestsWith("\x1b[6;4R");
+  EXPECT_EQ(run.ReadTyped("c\r"), "abc");
+  PtyScreen screen;
+  run.Show(screen);
+  EXPECT_EQ(screen.RowText(3).substr(0, 9), "Name? ab ");
+  EXPECT_EQ(screen.RowText(7).substr(0, 4), "abc ");
+  EXPECT_EQ(DosColour(screen.CellAt(7, 1)), 11);
+  EXPECT_EQ(screen.Cursor(), (ScreenPosition{8, 1}));
+}
+
 TEST(ReadLineTest, BreakWritesBreakAtTheEndOfTheLineAndDropsTypeAhead) {
   TerminalRun run(3);
   run.console().PrintText(kPrompt, false);
