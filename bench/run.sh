@@ -4,8 +4,9 @@
 # Builds the release preset, writes a sample data file into a scratch directory and prints
 # three figures, each as a ratio of two things measured in this same run:
 #   (a) system calls of a scripted session, counted with strace, against the least the work
-#       needs: one positioned read per field the record load reads, one write of the screen
-#       and prompt per pass, one read per byte of the typed answers;
+#       needs: one positioned read per field the record load reads, one positioned write and
+#       one flush to the medium per field an edit writes, one write of the screen and prompt
+#       per pass, one read per byte of the typed answers;
 #   (b) the time from start to the first prompt against a minimal C++ program that opens the
 #       same file and prints one line (bench/baseline.cpp); at most 1.5;
 #   (c) the time per pass on a 64 GiB sparse data file against the 195,552-byte sample; the
@@ -30,7 +31,7 @@ bin=$PWD/build/release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/sample" "$work/sparse"
-"$bin/make_sample_data" "$work/sample/cxdata.dat"
+"$bin/tools/make_sample_data" "$work/sample/cxdata.dat"
 
 # Median seconds of row n of a hyperfine CSV export.
 median() {
@@ -47,21 +48,22 @@ robber=$(od -An -t d2 -j $(((port - 1) * 126 + 145152 + 117)) -N 2 "$work/sample
   tr -d ' ')
 if [ "$robber" -ge 1 ] && [ "$robber" -le 150 ]; then load_reads=17; else load_reads=15; fi
 
-# Counts the calls of a traced run: pread64 and pwrite64 on the data file, read on standard
-# input and write on standard output.
+# Counts the calls of a traced run: pread64, pwrite64 and fdatasync on the data file, read on
+# standard input and write on standard output.
 count_calls() {
   awk '
     /openat\(.*"cxdata\.dat"/ { sub(/.*= /, ""); fd = $0 }
     fd != "" && index($0, "pread64(" fd ",")  { pread++ }
     fd != "" && index($0, "pwrite64(" fd ",") { pwrite++ }
+    fd != "" && index($0, "fdatasync(" fd ")") { flush++ }
     index($0, " read(0,")  { reads++ }
     index($0, " write(1,") { writes++ }
-    END { printf "%d %d %d %d\n", pread, pwrite, reads, writes }' "$1"
+    END { printf "%d %d %d %d %d\n", pread, pwrite, flush, reads, writes }' "$1"
 }
 
 trace_session() { # script-file
   (cd "$work/sample" &&
-    strace -f -qq -e trace=openat,pread64,pwrite64,read,write -o "$work/trace.txt" \
+    strace -f -qq -e trace=openat,pread64,pwrite64,fdatasync,read,write -o "$work/trace.txt" \
       "$bin/dockward" "$port" <"$1" >/dev/null)
   count_calls "$work/trace.txt"
 }
@@ -76,13 +78,13 @@ row() { # label measured floor
 # Passes that only show the record: K runs nothing. The last pass answers Q.
 for ((i = 1; i < display_passes; i++)); do printf 'k\n'; done >"$work/display.txt"
 printf 'q\n' >>"$work/display.txt"
-read -r pread pwrite reads writes < <(trace_session "$work/display.txt")
+read -r pread pwrite flush reads writes < <(trace_session "$work/display.txt")
 display_bytes=$(wc -c <"$work/display.txt")
 
 # Passes with an edit: E and an amount on hand that is accepted and written.
 for ((i = 1; i < edit_passes; i++)); do printf 'e\n%d\n' $((500 + i)); done >"$work/edit.txt"
 printf 'q\n' >>"$work/edit.txt"
-read -r edit_pread edit_pwrite edit_reads edit_writes < <(trace_session "$work/edit.txt")
+read -r edit_pread edit_pwrite edit_flush edit_reads edit_writes < <(trace_session "$work/edit.txt")
 edit_bytes=$(wc -c <"$work/edit.txt")
 
 echo "(a) System calls of a scripted session on port $port, standard input and output"
@@ -91,11 +93,14 @@ printf '    %-40s %8s %6s %7s\n' "" measured floor ratio
 echo "  $display_passes passes that show the record (K), the last one Q:"
 row "pread64 on the data file" "$pread" $((display_passes * load_reads))
 row "pwrite64 on the data file" "$pwrite" 0
+row "fdatasync on the data file" "$flush" 0
 row "read of typed input, one per byte" "$reads" "$display_bytes"
 row "write: screen and prompt, +1 at the end" "$writes" $((display_passes + 1))
 echo "  $edit_passes passes, $((edit_passes - 1)) of them an accepted E edit, the last one Q:"
 row "pread64 on the data file" "$edit_pread" $((edit_passes * load_reads))
 row "pwrite64 on the data file" "$edit_pwrite" $((edit_passes - 1))
+# Each accepted value is on the medium before the next screen shows it.
+row "fdatasync on the data file, one a write" "$edit_flush" $((edit_passes - 1))
 row "read of typed input, one per byte" "$edit_reads" "$edit_bytes"
 # An edit pass writes twice: the screen with the prompt, then the question.
 row "write: screen and prompt; question; +1" "$edit_writes" $((2 * (edit_passes - 1) + 1 + 1))
@@ -113,7 +118,7 @@ if [ "$status" -ne 62 ] || ! grep -q "Q to Quit" "$work/first.txt"; then
 fi
 
 (cd "$work/sample" && hyperfine -N -i --style none --warmup 20 --runs "$timing_runs" \
-  --export-csv "$work/start.csv" "$bin/dockward $port" "$bin/bench_baseline" >/dev/null 2>&1)
+  --export-csv "$work/start.csv" "$bin/dockward $port" "$bin/bench/bench_baseline" >/dev/null 2>&1)
 awk -v d="$(median "$work/start.csv" 1)" -v b="$(median "$work/start.csv" 2)" \
   -v runs="$timing_runs" -v port="$port" 'BEGIN {
   ratio = d / b
