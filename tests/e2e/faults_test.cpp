@@ -4,10 +4,13 @@
 
 #include "e2e/faults_fixture.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -50,6 +53,46 @@ TEST_P(FaultsDevFullTest, TheFirstWriteOfAnEditRaises61) {
 // The name edit's first write is one byte, the class edit's the first of four fields.
 INSTANTIATE_TEST_SUITE_P(Edits, FaultsDevFullTest,
                          ::testing::Values("a\rHarbour\r", "b\r3\r", "e\r0\r", "1\r50\r"));
+
+// ---------------------------------------------------------------------------------------------
+// Durable writes: each field is brought to the medium before anything else happens, so that an
+// accepted edit is on the disk when the next screen shows it.
+
+// The names of the system calls in an strace log, in order.
+std::vector<std::string> CallNames(const std::string& log_path) {
+  std::ifstream log(log_path);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(log, line);) {
+    names.push_back(line.substr(0, line.find('(')));
+  }
+  return names;
+}
+
+TEST_F(FaultsTest, EachFieldWriteIsFlushedBeforeTheNextCall) {
+  if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "strace can't trace programs here";
+  }
+  WriteDataFile(DataFileBuilder().SetPort(kPort, SomePort()));
+  const std::string log = dir_.File("calls.log");
+  PtyProgram program({"strace", "-qq", "-e", "trace=pread64,pwrite64,fdatasync", "-o", log,
+                      DOCKWARD_BINARY, std::to_string(kPort)});
+  program.working_directory = dir_.Path();
+  // The class edit writes four fields, the stock edit one.
+  const FaultRun run = Run(program, "b\r3\re\r5\rq\r");
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  const std::vector<std::string> calls = CallNames(log);
+  int writes = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i] == "pwrite64") {
+      ++writes;
+      ASSERT_LT(i + 1, calls.size());
+      EXPECT_EQ(calls[i + 1], "fdatasync") << "after write " << writes;
+    }
+  }
+  EXPECT_EQ(writes, 5);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "fdatasync"), 5);
+}
 
 // A file system of its own for one test, unmounted when the test ends.
 class SmallFileSystem {
