@@ -77,6 +77,10 @@ TEST_F(FaultsTest, EachFieldWriteIsFlushedBeforeTheNextCall) {
   PtyProgram program({"strace", "-qq", "-e", "trace=pread64,pwrite64,fdatasync", "-o", log,
                       DOCKWARD_BINARY, std::to_string(kPort)});
   program.working_directory = dir_.Path();
+  // LeakSanitizer refuses to run under a tracer, and ends a sanitized build's run with 1.
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  program.environment = {{"ASAN_OPTIONS", std::string(asan_options != nullptr ? asan_options : "") +
+                                              ":detect_leaks=0"}};
   // The class edit writes four fields, the stock edit one.
   const FaultRun run = Run(program, "b\r3\re\r5\rq\r");
   ASSERT_EQ(run.status, 0) << run.output;
