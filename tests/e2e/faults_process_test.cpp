@@ -266,6 +266,22 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(kInAHalfTypedAnswer)),
     SignalCaseName);
 
+// As nohup does for SIGHUP: a signal that the parent set to be ignored stays ignored.
+TEST_F(FaultsTest, ASignalTheParentIgnoresStaysIgnored) {
+  WriteDataFile(SomeFile());
+  PtyProgram shell({"/bin/sh", "-c", R"(trap '' HUP USR1; exec "$0" 5)", DOCKWARD_BINARY});
+  shell.working_directory = dir_.Path();
+  screen_.Start(shell);
+  ASSERT_TRUE(WaitForPrompt(screen_, 1)) << screen_.TrimmedScreenText();
+  ASSERT_TRUE(screen_.WaitForSettle());
+
+  screen_.Signal(SIGUSR1);
+  screen_.Signal(SIGHUP);
+  screen_.Signal(SIGTERM);
+
+  EXPECT_EQ(screen_.WaitForExit(), 128 + SIGTERM);
+}
+
 // A crash signal ends the run as it would without the handler: with a core dump where the
 // system is set to write one.
 TEST_F(FaultsTest, ACrashSignalStillDumpsCore) {
