@@ -41,12 +41,16 @@ struct Sequence {
 Sequence restore_sequence; // undoes what the console set up on the screen
 Sequence resume_sequence;  // sets it up again
 
-// The signals that end the run and can be caught. The run still ends by the signal itself, so
-// that the parent learns what it would without a handler, and a crash signal dumps core where
-// the system is set to.
-constexpr std::array kEndingSignals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
-                                       SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSYS,
-                                       SIGTRAP, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+// The signals that end the run and can be caught, with the real-time signals from SIGRTMIN to
+// SIGRTMAX. The run still ends by the signal itself, so that the parent learns what it would
+// without a handler, and a crash signal dumps core where the system is set to.
+constexpr std::array kEndingSignals = {SIGHUP,    SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                                       SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSYS,
+                                       SIGIO,
+#ifdef SIGSTKFLT
+                                       SIGSTKFLT,
+#endif
+                                       SIGTRAP,   SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
 // Stops from outside. Ctrl-Z typed at the line editor is a key, not one of these.
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
 
@@ -169,6 +173,9 @@ void HoldTerminal(int fd, bool keys_from_terminal) {
     wake_pipe = {-1, -1};
   }
   for (int signal_number : kEndingSignals) {
+    HandleUnlessIgnored(signal_number, EndOnSignal);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     HandleUnlessIgnored(signal_number, EndOnSignal);
   }
   for (int signal_number : kStopSignals) {
