@@ -38,7 +38,7 @@ struct TypedLines {
   bool broken = false; // the break key ended the typing
 };
 
-void TypeBursts(testing::FakeTerminal& terminal, const LineEditorCase& input) {
+void TypeBursts(test::FakeTerminal& terminal, const LineEditorCase& input) {
   for (const std::string& burst : input.bursts) {
     terminal.TypeAfterPause(burst, kPauseBetweenBurstsMs);
   }
@@ -46,7 +46,7 @@ void TypeBursts(testing::FakeTerminal& terminal, const LineEditorCase& input) {
 
 // The lines that the editing rules alone give for the keys, each key checked on its way.
 TypedLines EditWithoutScreen(const LineEditorCase& input) {
-  testing::FakeTerminal terminal;
+  test::FakeTerminal terminal;
   TypeBursts(terminal, input);
   Keyboard keyboard(terminal);
   TypedLines typed;
@@ -116,7 +116,7 @@ void RequireEmptyLastRow(const EmulatedScreen& screen, const Console& console, i
 // lengths.
 TypedLines EditOnScreen(const LineEditorCase& input, const TypedLines& expected) {
   const int rows = 2 + input.terminal_rows % 39;
-  testing::FakeTerminal terminal(TerminalSize{rows, kColumns});
+  test::FakeTerminal terminal(TerminalSize{rows, kColumns});
   terminal.AnswerCursorRequestsWith("\x1b[" + std::to_string(1 + input.start_row % rows) + ";" +
                                     std::to_string(1 + input.start_column % 85) + "R");
   EmulatedScreen screen(rows, kColumns);

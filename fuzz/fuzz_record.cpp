@@ -25,13 +25,13 @@ namespace dockward::fuzzing {
 
 namespace {
 
-namespace layout = testing::layout;
+namespace layout = test::layout;
 
 // The file as the builder leaves it, every byte filler, and the two records of the case laid
 // over it: first the user-name record at the record the robber number names, then the port
 // record, which wins where both would lie.
 std::vector<std::uint8_t> BuildDataFile(const RecordCase& input, int port) {
-  static const std::vector<std::uint8_t> kFiller = testing::DataFileBuilder().Build();
+  static const std::vector<std::uint8_t> kFiller = test::DataFileBuilder().Build();
   std::vector<std::uint8_t> bytes = kFiller;
   const std::size_t port_start = layout::PortBase(port) - 1;
 
@@ -93,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DataFile file = OpenDataFile(files);
 
   const int rows = input.terminal_rows;
-  testing::FakeTerminal terminal(TerminalSize{rows, rows == 0 ? 0 : 80});
+  test::FakeTerminal terminal(TerminalSize{rows, rows == 0 ? 0 : 80});
   if (input.start_row != 0) {
     terminal.AnswerCursorRequestsWith(CursorAnswer(input.start_row, input.start_column));
   }
-  testing::FakeStream standard_output;
+  test::FakeStream standard_output;
   Console screen(terminal);
   ShowRecord(screen, file, port);
   Console redirected(standard_output);

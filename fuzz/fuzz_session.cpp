@@ -29,13 +29,13 @@ namespace dockward::fuzzing {
 
 namespace {
 
-namespace layout = testing::layout;
-using testing::Bytes;
+namespace layout = test::layout;
+using test::Bytes;
 
 // The file that the tests' builder writes, with the names of a few users; built once, since
 // building it takes longer than a whole run.
 const Bytes& BaseDataFile() {
-  static const Bytes base = testing::DataFileBuilder()
+  static const Bytes base = test::DataFileBuilder()
                                 .SetUser(2, {"Morgan"})
                                 .SetUser(7, {"Blackbeard"})
                                 .SetUser(150, {"Kidd"})
@@ -99,7 +99,7 @@ std::vector<std::size_t> ChangedPositions(const Bytes& before, const Bytes& afte
 
 // Every field an edit writes, length bytes and characters of the names included.
 std::set<std::size_t> WrittenFieldPositions(int port) {
-  const std::vector<std::size_t> positions = testing::PortFieldPositions(
+  const std::vector<std::size_t> positions = test::PortFieldPositions(
       port,
       {layout::kPortNameLength, layout::kPortName, layout::kShipNameLength, layout::kShipName,
        layout::kStoredClass, layout::kOnHand[0], layout::kOnHand[1], layout::kOnHand[2],
@@ -123,10 +123,10 @@ public:
     return false;
   }
   std::int16_t Before(layout::Stretch field) const {
-    return testing::Int16At(before_, base_ + field.offset);
+    return test::Int16At(before_, base_ + field.offset);
   }
   std::int16_t After(layout::Stretch field) const {
-    return testing::Int16At(after_, base_ + field.offset);
+    return test::Int16At(after_, base_ + field.offset);
   }
   std::uint8_t ByteAfter(std::size_t offset) const { return after_[base_ + offset - 1]; }
 
@@ -212,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SessionCase input = DecodeSessionCase({data, size});
   const int port = 1 + input.port_choice % 400;
   const Medium medium = MediumOf(input);
-  const testing::Bytes before = GenerateDataFile(input, port);
+  const test::Bytes before = GenerateDataFile(input, port);
 
   MemoryFileSystem files(std::string(kDataFileName), before);
   if (medium == Medium::kReadOnly) {
@@ -220,8 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (medium == Medium::kFillsUp) {
     files.LimitWrites(input.write_budget);
   }
-  testing::FakeStream standard(input.typed);
-  testing::FakeClock clock;
+  test::FakeStream standard(input.typed);
+  test::FakeClock clock;
   const Platform platform{nullptr, &standard, false, false, &files, &clock};
   const std::string port_text = std::to_string(port);
   const std::array<const char*, 1> arguments = {port_text.c_str()};
@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = RunDockward(platform, arguments);
   Require(IsNormalEnd(status, medium), "the run ends by Q, error 62 or the break key");
   Require(files.OpenHandles() == 0, "the data file is closed at the end of the run");
-  const testing::Bytes& after = files.Bytes();
+  const test::Bytes& after = files.Bytes();
   if (medium == Medium::kReadOnly) {
     Require(after == before, "a file that may only be read is left as it was");
   }

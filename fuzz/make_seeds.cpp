@@ -24,7 +24,7 @@ namespace dockward::fuzzing {
 namespace {
 
 namespace fs = std::filesystem;
-namespace layout = testing::layout;
+namespace layout = test::layout;
 
 class SeedWriter {
 public:
@@ -106,14 +106,14 @@ void WriteNumericSeeds(const fs::path& root) {
 // ---- Record load and screen -------------------------------------------------------------------
 
 // The port's record and the user-name record of its robber as the tests' builder writes them.
-RecordCase RecordCaseOf(int port, const testing::PortFields& fields,
-                        const testing::UserName& robber_name) {
-  testing::DataFileBuilder builder;
+RecordCase RecordCaseOf(int port, const test::PortFields& fields,
+                        const test::UserName& robber_name) {
+  test::DataFileBuilder builder;
   builder.SetPort(port, fields);
   if (fields.robber >= 0) {
     builder.SetUser(fields.robber, robber_name);
   }
-  const testing::Bytes file = builder.Build();
+  const test::Bytes file = builder.Build();
   RecordCase input;
   input.port_choice = static_cast<std::uint16_t>(port - 1);
   const std::size_t port_start = layout::PortBase(port) - 1;
@@ -127,8 +127,8 @@ RecordCase RecordCaseOf(int port, const testing::PortFields& fields,
   return input;
 }
 
-testing::PortFields TradingPort() {
-  testing::PortFields fields;
+test::PortFields TradingPort() {
+  test::PortFields fields;
   fields.name = "Alpha Base";
   fields.last_ship = "Seagull";
   fields.on_hand = {1000, 200, 30};
@@ -140,12 +140,12 @@ testing::PortFields TradingPort() {
 
 void WriteRecordSeeds(const fs::path& root) {
   SeedWriter seeds(root, "fuzz_record");
-  const testing::UserName blackbeard{"Blackbeard"};
+  const test::UserName blackbeard{"Blackbeard"};
   seeds.Write("trading_port", EncodeRecordCase(RecordCaseOf(5, TradingPort(), blackbeard)));
   seeds.Write("no_trade_port", EncodeRecordCase(RecordCaseOf(1, TradingPort(), blackbeard)));
   seeds.Write("stardock", EncodeRecordCase(RecordCaseOf(4, TradingPort(), blackbeard)));
 
-  testing::PortFields extremes = TradingPort();
+  test::PortFields extremes = TradingPort();
   extremes.on_hand = {-32768, 32767, -1};
   extremes.price_change = {-32768, -32768, -32768};
   extremes.robber = 150;
@@ -153,20 +153,20 @@ void WriteRecordSeeds(const fs::path& root) {
 
   // Control bytes of the console and of terminals in the texts: ESC sequences, a C1 CSI,
   // the bell, form feed, vertical tab and the cursor moves 28 to 31.
-  testing::PortFields controls = TradingPort();
-  controls.name = testing::StoredText(std::string("\x1b[2J\x9b"
+  test::PortFields controls = TradingPort();
+  controls.name = test::StoredText(std::string("\x1b[2J\x9b"
                                                   "1m\a\f\v",
                                                   9),
                                       20, '\0');
-  controls.last_ship = testing::StoredText(std::string("\x1c\x1d\x1e\x1f\r\n\t\x7f\x00\xff", 10));
+  controls.last_ship = test::StoredText(std::string("\x1c\x1d\x1e\x1f\r\n\t\x7f\x00\xff", 10));
   controls.robber = 9;
-  const testing::UserName terminal_title{
-      testing::StoredText(std::string("\x1b]0;owned\a\x1bP\x1b\\\xc2\x9b", 15), 255)};
+  const test::UserName terminal_title{
+      test::StoredText(std::string("\x1b]0;owned\a\x1bP\x1b\\\xc2\x9b", 15), 255)};
   seeds.Write("control_bytes", EncodeRecordCase(RecordCaseOf(77, controls, terminal_title)));
 
-  testing::PortFields long_lengths = TradingPort();
-  long_lengths.name = testing::StoredText("TwentyCharacterName!", 255);
-  long_lengths.last_ship = testing::StoredText("", 0, '\x1b');
+  test::PortFields long_lengths = TradingPort();
+  long_lengths.name = test::StoredText("TwentyCharacterName!", 255);
+  long_lengths.last_ship = test::StoredText("", 0, '\x1b');
   long_lengths.robber = -1;
   seeds.Write("long_lengths", EncodeRecordCase(RecordCaseOf(6, long_lengths, {})));
 

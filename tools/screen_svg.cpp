@@ -21,9 +21,9 @@ namespace {
 using dockward::picture::CursorMark;
 using dockward::picture::PictureCell;
 using dockward::picture::ScreenPicture;
-using dockward::testing::PtyProgram;
-using dockward::testing::PtyScreen;
-namespace keys = dockward::testing::keys;
+using dockward::test::PtyProgram;
+using dockward::test::PtyScreen;
+namespace keys = dockward::test::keys;
 
 constexpr int kLightGrey = 7;
 constexpr std::string_view kPromptEnd = "Q to Quit) ? ";
@@ -40,7 +40,7 @@ int Fail(const std::string& why) {
 
 // A colour the program didn't set (the shell's line above it) is the terminal's light grey.
 int PaletteColour(int ansi_index, int unset) {
-  const int colour = dockward::testing::DosColour(ansi_index);
+  const int colour = dockward::test::DosColour(ansi_index);
   return colour < 0 ? unset : colour;
 }
 
@@ -51,7 +51,7 @@ ScreenPicture TakePicture(const PtyScreen& screen, std::string title) {
   picture.title = std::move(title);
   for (int row = 1; row <= picture.rows; ++row) {
     for (int col = 1; col <= picture.columns; ++col) {
-      const dockward::testing::ScreenCell cell = screen.CellAt(row, col);
+      const dockward::test::ScreenCell cell = screen.CellAt(row, col);
       picture.cells.push_back(PictureCell{cell.empty ? " " : cell.text,
                                           PaletteColour(cell.fg_index, kLightGrey),
                                           PaletteColour(cell.bg_index, 0)});
@@ -59,7 +59,7 @@ ScreenPicture TakePicture(const PtyScreen& screen, std::string title) {
   }
   if (screen.CursorVisible()) {
     const auto position = screen.Cursor();
-    const CursorMark mark = screen.CursorShape() == dockward::testing::CursorStyle::kBlock
+    const CursorMark mark = screen.CursorShape() == dockward::test::CursorStyle::kBlock
                                 ? CursorMark::kBlock
                                 : CursorMark::kUnderline;
     picture.cursor = ScreenPicture::Cursor{position.row, position.col, mark};

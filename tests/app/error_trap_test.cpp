@@ -25,7 +25,7 @@ TEST(ClockTextTest, RoundsTheTimeToTheNearestSecondWithinTheDay) {
       {{2026, 12, 22, 13, 9, 59, 75}, "13:10:00"},
   };
   for (const Case& c : cases) {
-    testing::FakeClock clock(c.now);
+    test::FakeClock clock(c.now);
     EXPECT_EQ(CurrentTimeText(clock), c.time);
   }
 }
@@ -42,7 +42,7 @@ TEST(ClockTextTest, GivesTheDateAsMonthDayAndFourDigitYear) {
       {{805, 3, 9, 0, 0, 0, 0}, "03-09-0805"},
   };
   for (const Case& c : cases) {
-    testing::FakeClock clock(c.now);
+    test::FakeClock clock(c.now);
     EXPECT_EQ(CurrentDateText(clock), c.date);
   }
 }
@@ -51,7 +51,7 @@ TEST(ClockTextTest, GivesTheDateAsMonthDayAndFourDigitYear) {
 TEST(ErrorTrapTest, ShowsEachMessageInItsColoursAndGivesItsNumber) {
   struct Case {
     int error;
-    std::vector<testing::ColourRun> shown;
+    std::vector<test::ColourRun> shown;
   };
   const std::vector<Case> cases = {
       {53,
@@ -70,9 +70,9 @@ TEST(ErrorTrapTest, ShowsEachMessageInItsColoursAndGivesItsNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    testing::FakeTerminal terminal;
+    test::FakeTerminal terminal;
     terminal.AnswerCursorRequestsWith("\x1b[1;1R");
-    testing::FakeClock clock({2027, 1, 2, 10, 59, 59, 50});
+    test::FakeClock clock({2027, 1, 2, 10, 59, 59, 50});
     const Platform platform{&terminal, nullptr, false, false, nullptr, &clock};
     DataFile file;
     int status = 0;
@@ -85,7 +85,7 @@ TEST(ErrorTrapTest, ShowsEachMessageInItsColoursAndGivesItsNumber) {
     }
     EXPECT_EQ(status, c.error);
     EXPECT_EQ(CurrentError(), 0);
-    EXPECT_EQ(testing::ColourRuns(terminal.Written()), c.shown);
+    EXPECT_EQ(test::ColourRuns(terminal.Written()), c.shown);
   }
 }
 

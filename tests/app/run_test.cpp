@@ -18,7 +18,7 @@
 namespace dockward {
 namespace {
 
-namespace layout = testing::layout;
+namespace layout = test::layout;
 
 const std::string kMissingDataFile =
     "The CXDATA.DAT file was not found in the current directory. This file is\r\n"
@@ -34,7 +34,7 @@ const std::string kUsage = "Invalid Syntax\r\n"
 const std::string kPrompt = " Which one(A-K, 1-3, Q to Quit) ? ";
 
 // A clock whose n-th reading fails with error.
-class FailingClock final : public testing::FakeClock {
+class FailingClock final : public test::FakeClock {
 public:
   FailingClock(int error, int failing_reading) : error_(error), failing_(failing_reading) {}
   LocalTime Now() override {
@@ -54,14 +54,14 @@ struct Outcome {
   std::string output;
   int status = -1;
   std::vector<std::string> files_after;
-  testing::Bytes data_after;
+  test::Bytes data_after;
 };
 
 // The ports 1, 2, 4, 12 and 400 named "Port <number>".
-testing::DataFileBuilder NamedPorts() {
-  testing::DataFileBuilder file;
+test::DataFileBuilder NamedPorts() {
+  test::DataFileBuilder file;
   for (const int port : {1, 2, 4, 12, 400}) {
-    testing::PortFields fields;
+    test::PortFields fields;
     fields.name = {"Port " + std::to_string(port)};
     fields.production = {100, 100, 100};
     file.SetPort(port, fields);
@@ -71,10 +71,10 @@ testing::DataFileBuilder NamedPorts() {
 
 // One whole run in a directory of its own, holding the data file when one is given.
 Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& typed,
-                   const std::optional<testing::DataFileBuilder>& file, Clock* clock = nullptr,
+                   const std::optional<test::DataFileBuilder>& file, Clock* clock = nullptr,
                    FileSystem* file_system = nullptr) {
-  testing::TempDir dir;
-  testing::WorkingDirectory cwd(dir.Path());
+  test::TempDir dir;
+  test::WorkingDirectory cwd(dir.Path());
   if (file) {
     file->WriteTo(dir.File("cxdata.dat"));
   }
@@ -82,8 +82,8 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
   for (const std::string& argument : arguments) {
     argv.push_back(argument.c_str());
   }
-  testing::FakeStream standard(typed);
-  testing::FakeClock fake_clock;
+  test::FakeStream standard(typed);
+  test::FakeClock fake_clock;
   PosixFileSystem posix_files;
   const Platform platform{nullptr,
                           &standard,
@@ -98,7 +98,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     outcome.files_after.push_back(entry.path().filename().string());
   }
   if (file) {
-    outcome.data_after = testing::ReadFileBytes(dir.File("cxdata.dat"));
+    outcome.data_after = test::ReadFileBytes(dir.File("cxdata.dat"));
   }
   return outcome;
 }
@@ -171,9 +171,9 @@ TEST(RunTest, TheEndOfTypedInputEndsWithError62AndKeepsTheWritesMadeBefore) {
   ASSERT_GE(outcome.output.size(), ending.size());
   EXPECT_EQ(outcome.output.substr(outcome.output.size() - ending.size()), ending);
   EXPECT_EQ(outcome.status, 62);
-  EXPECT_EQ(testing::DiffRanges(NamedPorts().Build(), outcome.data_after),
-            testing::PortFieldPositions(12, {layout::kOnHand[0]}));
-  EXPECT_EQ(testing::Int16At(outcome.data_after, layout::PortBase(12) + 88), 900);
+  EXPECT_EQ(test::DiffRanges(NamedPorts().Build(), outcome.data_after),
+            test::PortFieldPositions(12, {layout::kOnHand[0]}));
+  EXPECT_EQ(test::Int16At(outcome.data_after, layout::PortBase(12) + 88), 900);
 }
 
 TEST(RunTest, AFullMediumEndsTheEditWithError61AndKeepsTheFieldsWrittenBefore) {
@@ -184,20 +184,20 @@ TEST(RunTest, AFullMediumEndsTheEditWithError61AndKeepsTheFieldsWrittenBefore) {
   };
   const std::vector<Case> cases = {
       {"e\r900\r", 1, {}},
-      {"a\rNew Harbor\r", 2, testing::PortFieldPositions(12, {layout::kPortNameLength})},
+      {"a\rNew Harbor\r", 2, test::PortFieldPositions(12, {layout::kPortNameLength})},
       {"b\r8\r", 3,
-       testing::PortFieldPositions(12, {layout::kStoredClass, layout::kPriceChange[0]})},
+       test::PortFieldPositions(12, {layout::kStoredClass, layout::kPriceChange[0]})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    testing::DataFileBuilder file = NamedPorts();
-    testing::PortFields port = {};
+    test::DataFileBuilder file = NamedPorts();
+    test::PortFields port = {};
     port.name = {"Port 12"};
     port.production = {100, 100, 100};
     port.stored_class = 0x0101;
     port.price_change = {1, 2, 3};
     file.SetPort(12, port);
-    testing::TestFileSystem files;
+    test::TestFileSystem files;
     files.short_write_at = c.failing_write;
     const Outcome outcome = RunProgram({"12"}, c.typed + "q\r", file, nullptr, &files);
     const std::string ending = " > \r\nErrorlevel 61 occurred at 10:59:59 on 12-22-2026.\r\n";
@@ -205,7 +205,7 @@ TEST(RunTest, AFullMediumEndsTheEditWithError61AndKeepsTheFieldsWrittenBefore) {
     EXPECT_EQ(outcome.output.substr(outcome.output.size() - ending.size()), ending);
     EXPECT_EQ(outcome.status, 61);
     EXPECT_EQ(files.closes, 1);
-    EXPECT_EQ(testing::DiffRanges(file.Build(), outcome.data_after), c.changed);
+    EXPECT_EQ(test::DiffRanges(file.Build(), outcome.data_after), c.changed);
   }
 }
 

@@ -18,7 +18,7 @@
 namespace dockward {
 namespace {
 
-namespace layout = testing::layout;
+namespace layout = test::layout;
 
 // One read the load made: its 1-based position and width, and how much the console had
 // printed by then.
@@ -36,14 +36,14 @@ void PrintTo(const Read& read, std::ostream* os) {
 // A data file on disk, opened as the program opens it, and loads of one of its ports.
 class LoadTest : public ::testing::Test {
 protected:
-  void Write(const testing::DataFileBuilder& builder) {
+  void Write(const test::DataFileBuilder& builder) {
     builder.WriteTo(dir_.File("cxdata.dat"));
     file_ = OpenDataFile(files_);
   }
   PortRecord Load(std::int16_t port) { return LoadPortRecord(file_, console_, port); }
   // The port alone in an otherwise filled file, with the users 1, 7 and 150 named.
-  PortRecord LoadPort(std::int16_t port, const testing::PortFields& fields) {
-    testing::DataFileBuilder builder;
+  PortRecord LoadPort(std::int16_t port, const test::PortFields& fields) {
+    test::DataFileBuilder builder;
     builder.SetPort(port, fields)
         .SetUser(1, {{"First User"}})
         .SetUser(7, {{"Seventh User"}})
@@ -54,21 +54,21 @@ protected:
   void TearDown() override { CloseAllFiles(file_); }
 
   // Each read is logged with how much the console had printed by then.
-  testing::TestFileSystem LoggingReads() {
-    testing::TestFileSystem files;
-    files.on_read = [this](const testing::Transfer& read) {
+  test::TestFileSystem LoggingReads() {
+    test::TestFileSystem files;
+    files.on_read = [this](const test::Transfer& read) {
       console_.Flush();
       reads_.push_back({read.position, read.width, output_.Written().size()});
     };
     return files;
   }
 
-  testing::TempDir dir_;
-  testing::WorkingDirectory cwd_{dir_.Path()};
-  testing::FakeStream output_;
+  test::TempDir dir_;
+  test::WorkingDirectory cwd_{dir_.Path()};
+  test::FakeStream output_;
   Console console_{output_};
   std::vector<Read> reads_;
-  testing::TestFileSystem files_ = LoggingReads();
+  test::TestFileSystem files_ = LoggingReads();
   DataFile file_;
 };
 
@@ -86,7 +86,7 @@ TEST(PortRecordBaseTest, LiesOnTheRecordGridBehindTheUserRecords) {
 TEST_F(LoadTest, CutsTextFieldsToTheirLengthByteAndFillsWithBlanks) {
   struct Case {
     const char* name;
-    testing::StoredText stored;
+    test::StoredText stored;
     std::string held;
   };
   const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
@@ -102,7 +102,7 @@ TEST_F(LoadTest, CutsTextFieldsToTheirLengthByteAndFillsWithBlanks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::PortFields fields;
+    test::PortFields fields;
     fields.name = c.stored;
     fields.last_ship = c.stored;
     const PortRecord record = LoadPort(9, fields);
@@ -114,7 +114,7 @@ TEST_F(LoadTest, CutsTextFieldsToTheirLengthByteAndFillsWithBlanks) {
 
 TEST_F(LoadTest, CutsTheRobbersNameToItsLengthWithinForty) {
   struct Case {
-    testing::StoredText stored;
+    test::StoredText stored;
     std::string held;
   };
   const std::string forty(40, 'W');
@@ -125,8 +125,8 @@ TEST_F(LoadTest, CutsTheRobbersNameToItsLengthWithinForty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.held);
-    testing::DataFileBuilder builder;
-    testing::PortFields fields;
+    test::DataFileBuilder builder;
+    test::PortFields fields;
     fields.robber = 33;
     builder.SetPort(6, fields).SetUser(33, {c.stored});
     Write(builder);
@@ -136,7 +136,7 @@ TEST_F(LoadTest, CutsTheRobbersNameToItsLengthWithinForty) {
 }
 
 TEST_F(LoadTest, HoldsValuesAsStoredAndPriceChangesAsMagnitudes) {
-  testing::PortFields fields;
+  test::PortFields fields;
   fields.on_hand = {-32768, 0, 32767};
   fields.production = {-1, 3270, 150};
   fields.price_change = {-5, 0, -32768};
@@ -171,7 +171,7 @@ TEST_F(LoadTest, DerivesTheClassFromTheSignsOrFromThePortNumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "port " << c.port << " signs " << c.price_change[0] << " "
                                       << c.price_change[1] << " " << c.price_change[2]);
-    testing::PortFields fields;
+    test::PortFields fields;
     fields.price_change = c.price_change;
     fields.stored_class = c.stored_class;
     EXPECT_EQ(LoadPort(c.port, fields).port_class, c.shown_class);
@@ -201,7 +201,7 @@ TEST(ClassTableTest, GoesBothWaysBetweenClassAndPattern) {
 }
 
 TEST_F(LoadTest, ReadsEachFieldOnceInTheFixedOrderWithTheEmptyLineBeforeProduction) {
-  testing::PortFields fields;
+  test::PortFields fields;
   fields.robber = 7;
   LoadPort(5, fields);
   const std::size_t base = layout::PortBase(5);
@@ -233,7 +233,7 @@ TEST_F(LoadTest, ReadsTheUserNameOnlyForRobbersOneTo150) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.robber);
-    testing::PortFields fields;
+    test::PortFields fields;
     fields.robber = c.robber;
     const std::size_t before = reads_.size();
     const PortRecord record = LoadPort(20, fields);
@@ -256,7 +256,7 @@ TEST_F(LoadTest, ReadsTheUserNameOnlyForRobbersOneTo150) {
 }
 
 TEST_F(LoadTest, ARecordBeyondTheEndOfAShortFileLoadsAsZeroBytes) {
-  testing::DataFileBuilder builder;
+  test::DataFileBuilder builder;
   builder.SetSize(1000);
   Write(builder);
   const PortRecord record = Load(5);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
@@ -71,4 +71,4 @@ INSTANTIATE_TEST_SUITE_P(Keys, BreakE2eTest,
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 } // namespace
-} // namespace dockward::testing
+} // namespace dockward::test

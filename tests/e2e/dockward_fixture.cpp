@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 // ---------------------------------------------------------------------------------------------
 // The run.
@@ -275,4 +275,4 @@ std::string RecordScreenBytes(const ShownRecord& record) {
   return ::testing::AssertionSuccess();
 }
 
-} // namespace dockward::testing
+} // namespace dockward::test

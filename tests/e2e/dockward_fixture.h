@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 // The port the tests edit unless they say otherwise: above 4, so that every edit is open.
 inline constexpr int kPort = 5;
@@ -132,4 +132,4 @@ std::string RecordScreenBytes(const ShownRecord& record);
 // run's end, read within window_s seconds before now (or after, for the rounding).
 ::testing::AssertionResult IsErrorLevelLine(std::string_view line, int number, int window_s = 5);
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 constexpr int kRefusalColour = 12;
@@ -200,4 +200,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 } // namespace
-} // namespace dockward::testing
+} // namespace dockward::test

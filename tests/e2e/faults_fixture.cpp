@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace dockward::testing::faults {
+namespace dockward::test::faults {
 
 namespace {
 
@@ -197,4 +197,4 @@ std::vector<std::string> DirectoryListing(const std::string& path) {
   return entries;
 }
 
-} // namespace dockward::testing::faults
+} // namespace dockward::test::faults

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dockward::testing::faults {
+namespace dockward::test::faults {
 
 // The port the tests edit: above 4, so that every edit is open.
 inline constexpr int kPort = 5;
@@ -112,4 +112,4 @@ void WriteAsOtherProgram(int fd, Bytes& image, std::size_t position, const Bytes
 // leave as it found it.
 std::vector<std::string> DirectoryListing(const std::string& path);
 
-} // namespace dockward::testing::faults
+} // namespace dockward::test::faults

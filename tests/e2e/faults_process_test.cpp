@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace dockward::testing::faults {
+namespace dockward::test::faults {
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
@@ -315,4 +315,4 @@ TEST_F(FaultsTest, ACrashSignalStillDumpsCore) {
 }
 
 } // namespace
-} // namespace dockward::testing::faults
+} // namespace dockward::test::faults

@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace dockward::testing::faults {
+namespace dockward::test::faults {
 namespace {
 
 constexpr int kDiskFull = 61;
@@ -479,4 +479,4 @@ TEST_P(FaultsNameCaseTest, TheFileIsFoundAndEditedInPlace) {
 INSTANTIATE_TEST_SUITE_P(Names, FaultsNameCaseTest, ::testing::Values("CXDATA.DAT", "CxData.Dat"));
 
 } // namespace
-} // namespace dockward::testing::faults
+} // namespace dockward::test::faults

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 PtyProgram Shell(std::string script) {
@@ -471,4 +471,4 @@ TEST(DataFileBuilderTest, FilesRoundTripInATempDirThatIsRemovedAfterwards) {
 }
 
 } // namespace
-} // namespace dockward::testing
+} // namespace dockward::test

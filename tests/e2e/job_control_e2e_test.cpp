@@ -11,7 +11,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 PortFields Port() {
@@ -179,4 +179,4 @@ TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
 }
 
 } // namespace
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 constexpr std::string_view kNameQuestion =
@@ -302,4 +302,4 @@ TEST_F(LineEditorE2eTest, ACharacterTypedAsUtf8BecomesItsCodePage437Byte) {
 }
 
 } // namespace
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 constexpr int kPromptRow = 17;
@@ -247,4 +247,4 @@ TEST_F(RecordGlyphsE2eTest, RedirectedOutputHoldsTheScreenByteForByte) {
 }
 
 } // namespace
-} // namespace dockward::testing
+} // namespace dockward::test

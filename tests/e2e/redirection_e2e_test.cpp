@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 constexpr std::string_view kOnHandQuestion =
@@ -381,4 +381,4 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, ScriptRestE2eTest,
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 } // namespace
-} // namespace dockward::testing
+} // namespace dockward::test

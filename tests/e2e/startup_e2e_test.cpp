@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 constexpr int kMessageColour = 12;
@@ -242,4 +242,4 @@ TEST_F(StartupE2eTest, RedirectedErrorLevelLineIsPlainBytes) {
 }
 
 } // namespace
-} // namespace dockward::testing
+} // namespace dockward::test

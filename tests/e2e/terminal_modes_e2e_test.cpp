@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 struct Ending {
@@ -120,4 +120,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 } // namespace
-} // namespace dockward::testing
+} // namespace dockward::test

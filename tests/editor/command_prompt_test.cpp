@@ -19,8 +19,8 @@ namespace {
 
 constexpr std::string_view kPrompt = " Which one(A-K, 1-3, Q to Quit) ? ";
 
-testing::DataFileBuilder Port10() {
-  testing::DataFileBuilder file;
+test::DataFileBuilder Port10() {
+  test::DataFileBuilder file;
   file.SetPort(10, BaseRecord());
   return file;
 }
@@ -101,7 +101,7 @@ TEST(CommandPromptTest, UpperAndLowerCaseSelectTheSameEdit) {
 
 // The prompt, a question with its note, the echo and a refusal, as a terminal shows them.
 TEST(CommandPromptTest, ShowsEachPieceInItsColour) {
-  testing::FakeTerminal terminal;
+  test::FakeTerminal terminal;
   terminal.AnswerCursorRequestsWith("\x1b[1;1R");
   {
     Console console(terminal);
@@ -113,12 +113,12 @@ TEST(CommandPromptTest, ShowsEachPieceInItsColour) {
     EXPECT_EQ(AskFieldValue(session, "How many?", "(Note: some)"), "500");
     ShowRefusal(session, "No.");
   }
-  const std::vector<testing::ColourRun> expected = {
+  const std::vector<test::ColourRun> expected = {
       {11, " Which one"}, {9, "("},      {14, "A-K, 1-3, Q to Quit"},       {9, ") "},
       {11, "? "},         {14, "x\n"},   {10, "How many?\n(Note: some)\n"}, {1, " > "},
       {11, "500\n"},      {12, "No.\n"},
   };
-  EXPECT_EQ(testing::ColourRuns(terminal.Written()), expected);
+  EXPECT_EQ(test::ColourRuns(terminal.Written()), expected);
 }
 
 } // namespace

@@ -14,12 +14,12 @@ constexpr std::array<std::string_view, 7> kAllRefusals = {
     refusals::kProduction, refusals::kNoTradePort,    refusals::kPercentage};
 
 // A written name: its characters, then NUL bytes to the width.
-testing::StoredText WrittenText(std::string text) {
+test::StoredText WrittenText(std::string text) {
   return {std::move(text), std::nullopt, '\0'};
 }
 
-testing::DataFileBuilder FileWith(std::int16_t port, const testing::PortFields& fields) {
-  testing::DataFileBuilder builder;
+test::DataFileBuilder FileWith(std::int16_t port, const test::PortFields& fields) {
+  test::DataFileBuilder builder;
   builder.SetPort(port, fields)
       .SetUser(2, {{"Second Mate"}})
       .SetUser(7, {{"Blackbeard"}})
@@ -31,38 +31,38 @@ testing::DataFileBuilder FileWith(std::int16_t port, const testing::PortFields& 
 } // namespace
 
 FieldChange Name(std::string text) {
-  return [text](testing::PortFields& p) { p.name = WrittenText(text); };
+  return [text](test::PortFields& p) { p.name = WrittenText(text); };
 }
 FieldChange ShipName(std::string text) {
-  return [text](testing::PortFields& p) { p.last_ship = WrittenText(text); };
+  return [text](test::PortFields& p) { p.last_ship = WrittenText(text); };
 }
 FieldChange Robber(std::int16_t user) {
-  return [user](testing::PortFields& p) { p.robber = user; };
+  return [user](test::PortFields& p) { p.robber = user; };
 }
 FieldChange StoredClass(std::int16_t port_class) {
-  return [port_class](testing::PortFields& p) { p.stored_class = port_class; };
+  return [port_class](test::PortFields& p) { p.stored_class = port_class; };
 }
 FieldChange OnHand(std::size_t product, std::int16_t amount) {
-  return [product, amount](testing::PortFields& p) { p.on_hand[product] = amount; };
+  return [product, amount](test::PortFields& p) { p.on_hand[product] = amount; };
 }
 FieldChange Production(std::size_t product, std::int16_t amount) {
-  return [product, amount](testing::PortFields& p) { p.production[product] = amount; };
+  return [product, amount](test::PortFields& p) { p.production[product] = amount; };
 }
 FieldChange PriceChanges(std::int16_t fuel_ore, std::int16_t organics, std::int16_t equipment) {
-  return [=](testing::PortFields& p) { p.price_change = {fuel_ore, organics, equipment}; };
+  return [=](test::PortFields& p) { p.price_change = {fuel_ore, organics, equipment}; };
 }
 FieldChange PriceChange(std::size_t product, std::int16_t value) {
-  return [product, value](testing::PortFields& p) { p.price_change[product] = value; };
+  return [product, value](test::PortFields& p) { p.price_change[product] = value; };
 }
 FieldChange And(FieldChange first, FieldChange second) {
-  return [first, second](testing::PortFields& p) {
+  return [first, second](test::PortFields& p) {
     first(p);
     second(p);
   };
 }
 
-testing::PortFields BaseRecord() {
-  testing::PortFields fields;
+test::PortFields BaseRecord() {
+  test::PortFields fields;
   fields.name = {"Old Quay"};
   fields.last_ship = {"Gull"};
   fields.stored_class = 4;
@@ -75,17 +75,17 @@ testing::PortFields BaseRecord() {
 
 void ExpectEdit(const EditCase& edit) {
   SCOPED_TRACE(edit.name);
-  testing::PortFields before = BaseRecord();
+  test::PortFields before = BaseRecord();
   if (edit.before) {
     edit.before(before);
   }
-  testing::PortFields after = before;
+  test::PortFields after = before;
   if (edit.written) {
     edit.written(after);
   }
   const EditorRun run = RunEditor(FileWith(edit.port, before), edit.port, edit.typed + "q\r");
   ASSERT_EQ(run.error, 0) << run.output;
-  EXPECT_EQ(testing::DiffRanges(FileWith(edit.port, after).Build(), run.after),
+  EXPECT_EQ(test::DiffRanges(FileWith(edit.port, after).Build(), run.after),
             std::vector<std::size_t>{});
 
   const std::string lead = edit.asked ? " > \r\n" : "? \r\n";

@@ -15,7 +15,7 @@
 namespace dockward {
 
 // A change to the named fields of a port record.
-using FieldChange = std::function<void(testing::PortFields&)>;
+using FieldChange = std::function<void(test::PortFields&)>;
 
 FieldChange Name(std::string text);
 FieldChange ShipName(std::string text);
@@ -93,7 +93,7 @@ struct EditCase {
 // Port 10's common record: name "Old Quay", ship "Gull", stored class 4, on hand 500, 600,
 // 700, production 100, 200, 300, price changes 10, 25, -5 (class 4), robber 7; users 2, 7,
 // 12 and 150 named.
-testing::PortFields BaseRecord();
+test::PortFields BaseRecord();
 
 // Runs the case: the whole file afterwards must be the record before with the written change
 // and nothing else, the refusal (or none) must stand between the answer and the next screen,

@@ -22,18 +22,18 @@
 
 namespace dockward {
 
-EditorRun RunEditor(const testing::DataFileBuilder& file, std::int16_t port,
+EditorRun RunEditor(const test::DataFileBuilder& file, std::int16_t port,
                     std::string_view typed) {
-  testing::TempDir dir;
-  testing::WorkingDirectory cwd(dir.Path());
+  test::TempDir dir;
+  test::WorkingDirectory cwd(dir.Path());
   const std::string path = dir.File("cxdata.dat");
   file.WriteTo(path);
 
   EditorRun run;
-  run.before = testing::ReadFileBytes(path);
-  testing::TestFileSystem files;
+  run.before = test::ReadFileBytes(path);
+  test::TestFileSystem files;
   DataFile data_file = OpenDataFile(files);
-  testing::FakeStream standard{std::string(typed)};
+  test::FakeStream standard{std::string(typed)};
   {
     Console console(standard);
     Keyboard keyboard(standard);
@@ -52,7 +52,7 @@ EditorRun RunEditor(const testing::DataFileBuilder& file, std::int16_t port,
   CloseAllFiles(data_file);
   run.output = standard.Written();
   run.unread = standard.Unread();
-  run.after = testing::ReadFileBytes(path);
+  run.after = test::ReadFileBytes(path);
   run.writes = files.writes;
   return run;
 }

@@ -73,26 +73,26 @@ TEST(FieldEditsTest, EachEditWritesItsFieldsOneAtATimeInTheirOrder) {
       {"2\r50\r", {{102, 2}}},
       {"3\r50\r", {{104, 2}}},
   };
-  testing::DataFileBuilder file;
+  test::DataFileBuilder file;
   file.SetPort(10, BaseRecord());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     std::vector<FieldWrite> expected;
     for (const auto& [offset, width] : c.offsets_and_widths) {
-      expected.push_back({testing::layout::PortBase(10) + offset, width});
+      expected.push_back({test::layout::PortBase(10) + offset, width});
     }
     EXPECT_EQ(RunEditor(file, 10, c.typed + "q\r").writes, expected);
   }
 }
 
 TEST(FieldEditsTest, AFieldWrittenBeyondTheEndOfAShortFileEndsTheFileThere) {
-  testing::DataFileBuilder file;
+  test::DataFileBuilder file;
   file.SetSize(1000);
   const EditorRun run = RunEditor(file, 5, "h\r50\rq\r");
-  const std::size_t production = testing::layout::PortBase(5) + 94;
+  const std::size_t production = test::layout::PortBase(5) + 94;
   ASSERT_EQ(run.after.size(), production + 1);
-  EXPECT_EQ(testing::Int16At(run.after, production), 50);
-  EXPECT_EQ(testing::Bytes(run.after.begin(), run.after.begin() + 1000), run.before);
+  EXPECT_EQ(test::Int16At(run.after, production), 50);
+  EXPECT_EQ(test::Bytes(run.after.begin(), run.after.begin() + 1000), run.before);
   EXPECT_EQ(LastLineStartingWith(run.output, "[H] "), "[H] Ore Production/Day : 50 ");
   EXPECT_EQ(LastLineStartingWith(run.output, "[B] "), "[B] Class : 7 ");
 }
@@ -124,8 +124,8 @@ TEST(FieldEditsTest, ADamagedRobberNumberShowsNobodyAndCanBeMended) {
                    .From(Robber(robber))
                    .Writes(Robber(12))
                    .Shows({"[D] Last Robbed By : Anne Bonny" + Blanks(30)}));
-    testing::DataFileBuilder file;
-    testing::PortFields fields = BaseRecord();
+    test::DataFileBuilder file;
+    test::PortFields fields = BaseRecord();
     fields.robber = robber;
     file.SetPort(10, fields);
     const EditorRun run = RunEditor(file, 10, "q\r");

@@ -31,7 +31,7 @@ PortRecord Tortuga() {
 }
 
 std::string ScreenOf(const PortRecord& record) {
-  testing::FakeStream standard;
+  test::FakeStream standard;
   {
     Console console(standard);
     ShowRecordScreen(console, record);
@@ -104,7 +104,7 @@ TEST(RecordScreenTest, ShowsEachLineAsItsValuesGiveIt) {
 }
 
 TEST(RecordScreenTest, ShowsKeysAndValuesInYellowAndLabelsInTheirColours) {
-  testing::FakeTerminal terminal;
+  test::FakeTerminal terminal;
   terminal.AnswerCursorRequestsWith("\x1b[1;1R");
   {
     Console console(terminal);
@@ -131,7 +131,7 @@ TEST(RecordScreenTest, ShowsKeysAndValuesInYellowAndLabelsInTheirColours) {
                                         "Fuel Ore",           "Organics",
                                         "Equipment"};
   std::vector<std::string> yellow;
-  for (const testing::ColourRun& run : testing::ColourRuns(terminal.Written())) {
+  for (const test::ColourRun& run : test::ColourRuns(terminal.Written())) {
     SCOPED_TRACE(run.text);
     switch (run.colour) {
     case 14:
@@ -156,7 +156,7 @@ TEST(RecordScreenTest, ShowsKeysAndValuesInYellowAndLabelsInTheirColours) {
 }
 
 TEST(RecordScreenTest, SeparatesTextFieldLabelsWithABlankAfterTheColon) {
-  testing::FakeTerminal terminal;
+  test::FakeTerminal terminal;
   terminal.AnswerCursorRequestsWith("\x1b[1;1R");
   {
     Console console(terminal);
@@ -167,12 +167,12 @@ TEST(RecordScreenTest, SeparatesTextFieldLabelsWithABlankAfterTheColon) {
     ShowFieldLabel(console, "B", "Class", 7);
     console.PrintText("x", false);
   }
-  const std::vector<testing::ColourRun> expected = {
+  const std::vector<test::ColourRun> expected = {
       {9, "["}, {14, "D"}, {9, "] "}, {11, "Last Robbed By"}, {1, " : "}, {14, "v"},
       {9, "["}, {14, "2"}, {9, "] "}, {11, "Organics"},       {1, " :"},  {14, "w"},
       {9, "["}, {14, "B"}, {9, "] "}, {11, "Class"},          {1, " :"},  {14, "x"},
   };
-  EXPECT_EQ(testing::ColourRuns(terminal.Written()), expected);
+  EXPECT_EQ(test::ColourRuns(terminal.Written()), expected);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::vector<ColourRun> ColourRuns(std::string_view output) {
   return runs;
 }
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 // Text shown in one foreground colour, a program colour number 0..15.
 struct ColourRun {
@@ -24,4 +24,4 @@ void PrintTo(const ColourRun& run, std::ostream* os);
 // "\n" in the run where it falls, and glyphs stay as their UTF-8 bytes.
 std::vector<ColourRun> ColourRuns(std::string_view terminal_output);
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 // Writes that reach beyond the end of a short file are cut off there, as the file would be.
@@ -120,4 +120,4 @@ std::vector<std::size_t> PortFieldPositions(int port,
   return positions;
 }
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 // A text field as the file stores it: a length byte, then the characters, then padding to
 // the field's width.
@@ -103,4 +103,4 @@ private:
 std::vector<std::size_t> PortFieldPositions(int port,
                                             std::initializer_list<layout::Stretch> fields);
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-namespace dockward::testing::layout {
+namespace dockward::test::layout {
 
 // Both kinds of record lie on one grid of 126-byte records, numbered from 0.
 inline constexpr std::size_t kRecordSize = 126;
@@ -58,4 +58,4 @@ inline constexpr Stretch kUserNameLength{0, 1};
 inline constexpr Stretch kUserName{1, 40};
 inline constexpr Stretch kUserUnused{41, 85};
 
-} // namespace dockward::testing::layout
+} // namespace dockward::test::layout

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 // A terminal whose keyboard plays back scripted bytes and whose screen records every byte.
 // Bytes given with a pause arrive only after that many milliseconds of waiting.
@@ -153,4 +153,4 @@ private:
   int slept_ms_ = 0;
 };
 
-} // namespace dockward::testing
+} // namespace dockward::test

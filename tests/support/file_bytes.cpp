@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,4 +53,4 @@ std::int16_t Int16At(const Bytes& bytes, std::size_t position) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
-} // namespace dockward::testing
+} // namespace dockward::test

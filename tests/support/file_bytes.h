@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -28,4 +28,4 @@ std::vector<std::size_t> PositionsOf(std::size_t first, std::size_t width);
 // position; a byte beyond the end reads as 0.
 std::int16_t Int16At(const Bytes& bytes, std::size_t position);
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -279,4 +279,4 @@ LaunchedProgram LaunchInPty(const PtyProgram& program) {
   return launched;
 }
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 // Where one of the program's standard streams goes. The pseudo-terminal stays the program's
 // controlling terminal in every case, so it can always open /dev/tty.
@@ -74,4 +74,4 @@ LaunchedProgram LaunchInPty(const PtyProgram& program);
 // The output of `stty -a` run with standard input on the terminal at slave_path.
 std::string ReadSttySettings(const std::string& slave_path);
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
-namespace dockward::testing {
+namespace dockward::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -533,4 +533,4 @@ std::string PtyScreen::SttySettings() const {
   return ReadSttySettings(launched_.slave_path);
 }
 
-} // namespace dockward::testing
+} // namespace dockward::test

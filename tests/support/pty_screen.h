@@ -34,7 +34,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace dockward::testing {
+namespace dockward::test {
 
 // Byte sequences that an xterm sends for some keys.
 namespace keys {
@@ -203,4 +203,4 @@ private:
   int bell_count_ = 0;
 };
 
-} // namespace dockward::testing
+} // namespace dockward::test

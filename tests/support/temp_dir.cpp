@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <system_error>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 TempDir::TempDir() {
   path_ = "/tmp/dockward-test-XXXXXX";
@@ -19,4 +19,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-} // namespace dockward::testing
+} // namespace dockward::test

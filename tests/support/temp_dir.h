@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 // A fresh directory under /tmp for one test, removed with everything in it when the test ends.
 class TempDir {
@@ -20,4 +20,4 @@ private:
   std::string path_;
 };
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 // One read or write asked of the file system: its 1-based position and width.
 struct Transfer {
@@ -88,4 +88,4 @@ private:
   PosixFileSystem real_;
 };
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-namespace dockward::testing {
+namespace dockward::test {
 
 class WorkingDirectory {
 public:
@@ -25,4 +25,4 @@ private:
   std::filesystem::path previous_;
 };
 
-} // namespace dockward::testing
+} // namespace dockward::test

@@ -13,10 +13,10 @@
 namespace dockward {
 namespace {
 
-using testing::FakeStream;
-using testing::FakeTerminal;
-using testing::PtyScreen;
-using testing::ScreenPosition;
+using test::FakeStream;
+using test::FakeTerminal;
+using test::PtyScreen;
+using test::ScreenPosition;
 
 // ---------------------------------------------------------------------------------------------
 // Fixtures
@@ -280,7 +280,7 @@ TEST(ConsoleControlBytes, TabWritesBlanksInTheCurrentColour) {
   const PtyScreen& screen = shown.Show();
   EXPECT_EQ(screen.RowText(1), "ab      c" + Text(71, ' '));
   for (int column = 3; column <= 9; ++column) {
-    EXPECT_EQ(testing::DosColour(screen.CellAt(1, column)), 14) << "column " << column;
+    EXPECT_EQ(test::DosColour(screen.CellAt(1, column)), 14) << "column " << column;
   }
 }
 
@@ -322,8 +322,8 @@ TEST(ConsoleScrolling, ALineEndOnRow24ScrollsRows1To24AndKeepsTheirColours) {
   EXPECT_EQ(screen.RowText(23), "red" + Text(77, ' '));
   EXPECT_EQ(screen.RowText(24), Text(80, ' '));
   EXPECT_EQ(screen.RowText(25), "prompt" + Text(74, ' '));
-  EXPECT_EQ(testing::DosColour(screen.CellAt(22, 1)), 9);
-  EXPECT_EQ(testing::DosColour(screen.CellAt(23, 1)), 12);
+  EXPECT_EQ(test::DosColour(screen.CellAt(22, 1)), 9);
+  EXPECT_EQ(test::DosColour(screen.CellAt(23, 1)), 12);
 }
 
 TEST(ConsoleScrolling, Row25StaysWhileManyLinesScrollPast) {
@@ -463,7 +463,7 @@ TEST(ConsoleColours, EachColourShowsInItsAnsiColourOnBlack) {
   }
   const PtyScreen& screen = shown.Show();
   for (int colour = 0; colour < 32; ++colour) {
-    const testing::ScreenCell cell = screen.CellAt(1 + colour / 80, 1 + colour % 80);
+    const test::ScreenCell cell = screen.CellAt(1 + colour / 80, 1 + colour % 80);
     EXPECT_EQ(cell.fg_index, kAnsiIndexOf[static_cast<std::size_t>(colour % 16)])
         << "colour " << colour;
     EXPECT_EQ(cell.bg_index, 0) << "colour " << colour;
@@ -474,7 +474,7 @@ TEST(ConsoleColours, EachColourShowsInItsAnsiColourOnBlack) {
 TEST(ConsoleColours, TheStartColourIsLightGreyWhateverTheScreenShowed) {
   ScreenConsole shown("\x1b[1;31;44mearlier\r\n");
   shown.console.PrintText("x", false);
-  const testing::ScreenCell cell = shown.Show().CellAt(2, 1);
+  const test::ScreenCell cell = shown.Show().CellAt(2, 1);
   EXPECT_EQ(cell.fg_index, 7);
   EXPECT_EQ(cell.bg_index, 0);
   EXPECT_FALSE(cell.bold);
@@ -489,7 +489,7 @@ TEST(ConsoleColours, AColourOutsideTheRangeRaisesError5AndChangesNothing) {
         << "colour " << colour;
     EXPECT_EQ(shown.console.Colour(), 9) << "colour " << colour;
     shown.console.PrintText("x", false);
-    EXPECT_EQ(testing::DosColour(shown.Show().CellAt(1, 1)), 9) << "colour " << colour;
+    EXPECT_EQ(test::DosColour(shown.Show().CellAt(1, 1)), 9) << "colour " << colour;
   }
 }
 
@@ -541,7 +541,7 @@ TEST(ConsoleGlyphs, AnEscapeInATextStartsNoSequence) {
   const PtyScreen& screen = shown.Show();
   EXPECT_EQ(screen.RowText(1), "keep" + Text(76, ' '));
   EXPECT_EQ(screen.RowText(2), "A\u2190[31mB\u2190c\u2190[2J" + Text(67, ' '));
-  EXPECT_EQ(testing::DosColour(screen.CellAt(2, 7)), Console::kStartColour);
+  EXPECT_EQ(test::DosColour(screen.CellAt(2, 7)), Console::kStartColour);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -60,7 +60,7 @@ struct Case {
 
 void ExpectOutcomes(const std::vector<Case>& cases, Outcome (*convert)(std::string_view)) {
   for (const Case& c : cases) {
-    EXPECT_EQ(convert(c.text), c.expected) << "text " << testing::PrintToString(c.text);
+    EXPECT_EQ(convert(c.text), c.expected) << "text " << ::testing::PrintToString(c.text);
   }
 }
 

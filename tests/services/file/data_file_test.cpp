@@ -27,11 +27,11 @@
 namespace dockward {
 namespace {
 
-using testing::Bytes;
-using testing::DiffRanges;
-using testing::PositionsOf;
-using testing::ReadFileBytes;
-using testing::WriteFileBytes;
+using test::Bytes;
+using test::DiffRanges;
+using test::PositionsOf;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
 
 int RaisedError(auto call) {
   try {
@@ -58,8 +58,8 @@ protected:
     return names;
   }
 
-  testing::TempDir dir_;
-  testing::WorkingDirectory in_dir_{dir_.Path()};
+  test::TempDir dir_;
+  test::WorkingDirectory in_dir_{dir_.Path()};
   PosixFileSystem files_;
 };
 
@@ -130,7 +130,7 @@ TEST_F(DataFileTest, FindsTheNameWithoutRegardToCase) {
     const Case& c = cases[n];
     const std::filesystem::path dir = dir_.File("case " + std::to_string(n));
     std::filesystem::create_directory(dir);
-    const testing::WorkingDirectory in_case(dir.string());
+    const test::WorkingDirectory in_case(dir.string());
     for (std::size_t i = 0; i < c.names.size(); ++i) {
       WriteFileBytes((dir / c.names[i]).string(), {static_cast<std::uint8_t>(i + 1)});
     }
@@ -243,12 +243,12 @@ TEST_F(DataFileTest, WritesOnlyTheFieldAndAtOnce) {
   const std::string path = dir_.File("cxdata.dat");
   const Bytes before(20, 5);
   WriteFileBytes(path, before);
-  testing::TestFileSystem files;
+  test::TestFileSystem files;
   DataFile file = OpenDataFile(files);
   PutField(file, 19, Bytes{0xFF, 0xFE});
   const Bytes after = ReadFileBytes(path);
   EXPECT_EQ(DiffRanges(before, after), PositionsOf(19, 2));
-  EXPECT_EQ(testing::Int16At(after, 19), -257);
+  EXPECT_EQ(test::Int16At(after, 19), -257);
   // Each write is brought to the medium before the edit counts as done.
   EXPECT_EQ(files.flushes, 1);
   PutField(file, 1, Bytes{7});
@@ -280,7 +280,7 @@ TEST_F(DataFileTest, AWriteBeyondTheEndMakesTheFileEndWithIt) {
 
 TEST_F(DataFileTest, APositionBelowOneRaises63BeforeAnyTransfer) {
   WriteFileBytes(dir_.File("cxdata.dat"), {1, 2, 3});
-  testing::TestFileSystem files;
+  test::TestFileSystem files;
   DataFile file = OpenDataFile(files);
   for (std::int32_t position : {0, -5, INT32_MIN}) {
     Bytes field(2, 0xAA);
@@ -297,7 +297,7 @@ TEST_F(DataFileTest, APositionBelowOneRaises63BeforeAnyTransfer) {
 
 TEST_F(DataFileTest, ClosingClosesTheFileOnce) {
   WriteFileBytes(dir_.File("cxdata.dat"), {1});
-  testing::TestFileSystem files;
+  test::TestFileSystem files;
   DataFile file = OpenDataFile(files);
   CloseAllFiles(file);
   CloseAllFiles(file);
@@ -344,7 +344,7 @@ TEST_F(DataFileTest, OpeningFallsBackToLessAccessAndTellsItsFailures) {
   };
   WriteFileBytes(dir_.File("cxdata.dat"), {1});
   for (const Case& c : cases) {
-    testing::TestFileSystem files;
+    test::TestFileSystem files;
     files.open_errors = c.open_errors;
     std::optional<DataFile> file;
     EXPECT_EQ(RaisedError([&] { file = OpenDataFile(files); }), c.error) << c.name;
@@ -384,7 +384,7 @@ TEST_F(DataFileTest, ATransferFailureRaisesItsNumberAndAFullMediumClosesTheFile)
   };
   WriteFileBytes(dir_.File("cxdata.dat"), {1, 2});
   for (const Case& c : cases) {
-    testing::TestFileSystem files;
+    test::TestFileSystem files;
     DataFile file = OpenDataFile(files);
     Bytes field(2, 0);
     if (c.transfer == Transfer::kRead) {
@@ -419,7 +419,7 @@ TEST_F(DataFileTest, AFailingFlushIsTheWritesFailure) {
   };
   WriteFileBytes(dir_.File("cxdata.dat"), {1, 2});
   for (const Case& c : cases) {
-    testing::TestFileSystem files;
+    test::TestFileSystem files;
     DataFile file = OpenDataFile(files);
     files.flush_error = c.errno_value;
     EXPECT_EQ(RaisedError([&] { PutField(file, 2, Bytes{9}); }), c.error) << c.name;
@@ -433,7 +433,7 @@ TEST_F(DataFileTest, AFailingFlushIsTheWritesFailure) {
 TEST_F(DataFileTest, AShortWriteRaises61AndLeavesTheFileClosed) {
   WriteFileBytes(dir_.File("cxdata.dat"), {1, 2});
   for (std::int64_t stored : {0, 1, 19}) {
-    testing::TestFileSystem files;
+    test::TestFileSystem files;
     files.short_write_at = 1;
     files.short_write_stores = stored;
     DataFile file = OpenDataFile(files);

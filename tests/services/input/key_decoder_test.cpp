@@ -12,7 +12,7 @@
 namespace dockward {
 namespace {
 
-using testing::FakeTerminal;
+using test::FakeTerminal;
 
 constexpr Key Named(KeyName name) {
   return Key{name, 0};

@@ -10,8 +10,8 @@
 namespace dockward {
 namespace {
 
-using testing::FakeStream;
-using testing::FakeTerminal;
+using test::FakeStream;
+using test::FakeTerminal;
 
 constexpr Key kEnter{KeyName::kEnter, 0};
 constexpr Key Char(std::uint8_t byte) {

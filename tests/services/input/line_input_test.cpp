@@ -13,12 +13,12 @@
 namespace dockward {
 namespace {
 
-using testing::CursorStyle;
-using testing::DosColour;
-using testing::FakeStream;
-using testing::FakeTerminal;
-using testing::PtyScreen;
-using testing::ScreenPosition;
+using test::CursorStyle;
+using test::DosColour;
+using test::FakeStream;
+using test::FakeTerminal;
+using test::PtyScreen;
+using test::ScreenPosition;
 
 constexpr std::string_view kPrompt = "Name? ";
 
