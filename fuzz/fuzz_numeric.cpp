@@ -2,8 +2,8 @@
 // is scanned character by character, its kept digits and exponent become a decimal text, and
 // strtod turns that into the double. Value and error number must agree for every text.
 
-#include "services/error.h"
 #include "services/conversion/numeric.h"
+#include "services/error.h"
 
 #include <cmath>
 #include <cstddef>

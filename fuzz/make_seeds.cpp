@@ -155,9 +155,9 @@ void WriteRecordSeeds(const fs::path& root) {
   // the bell, form feed, vertical tab and the cursor moves 28 to 31.
   test::PortFields controls = TradingPort();
   controls.name = test::StoredText(std::string("\x1b[2J\x9b"
-                                                  "1m\a\f\v",
-                                                  9),
-                                      20, '\0');
+                                               "1m\a\f\v",
+                                               9),
+                                   20, '\0');
   controls.last_ship = test::StoredText(std::string("\x1c\x1d\x1e\x1f\r\n\t\x7f\x00\xff", 10));
   controls.robber = 9;
   const test::UserName terminal_title{

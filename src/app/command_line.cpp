@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 
 #include "datafile/layout.h"
-#include "services/error.h"
 #include "services/conversion/numeric.h"
 #include "services/conversion/text.h"
+#include "services/error.h"
 
 namespace dockward {
 

@@ -1,9 +1,9 @@
 #include "editor/command_prompt.h"
 
 #include "editor/edits.h"
-#include "services/error.h"
 #include "services/conversion/numeric.h"
 #include "services/conversion/text.h"
+#include "services/error.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "app/clock_text.h"
 #include "app/error_trap.h"
 #include "services/console/console.h"
-#include "services/file/data_file.h"
 #include "services/error.h"
+#include "services/file/data_file.h"
 #include "support/colour_runs.h"
 #include "support/fake_platform.h"
 

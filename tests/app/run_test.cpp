@@ -185,8 +185,7 @@ TEST(RunTest, AFullMediumEndsTheEditWithError61AndKeepsTheFieldsWrittenBefore) {
   const std::vector<Case> cases = {
       {"e\r900\r", 1, {}},
       {"a\rNew Harbor\r", 2, test::PortFieldPositions(12, {layout::kPortNameLength})},
-      {"b\r8\r", 3,
-       test::PortFieldPositions(12, {layout::kStoredClass, layout::kPriceChange[0]})},
+      {"b\r8\r", 3, test::PortFieldPositions(12, {layout::kStoredClass, layout::kPriceChange[0]})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

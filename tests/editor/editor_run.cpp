@@ -5,8 +5,8 @@
 #include "editor/record_screen.h"
 #include "editor/session.h"
 #include "services/console/console.h"
-#include "services/file/data_file.h"
 #include "services/error.h"
+#include "services/file/data_file.h"
 #include "services/input/keyboard.h"
 #include "services/input/line_input.h"
 #include "services/platform/posix_platform.h"
@@ -22,8 +22,7 @@
 
 namespace dockward {
 
-EditorRun RunEditor(const test::DataFileBuilder& file, std::int16_t port,
-                    std::string_view typed) {
+EditorRun RunEditor(const test::DataFileBuilder& file, std::int16_t port, std::string_view typed) {
   test::TempDir dir;
   test::WorkingDirectory cwd(dir.Path());
   const std::string path = dir.File("cxdata.dat");

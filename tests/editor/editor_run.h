@@ -21,15 +21,14 @@ using FieldWrite = test::Transfer;
 struct EditorRun {
   std::string output;             // everything printed, CR LF line ends, no colour
   std::string unread;             // the typed input that was never read
-  test::Bytes before;          // the data file as written
-  test::Bytes after;           // the data file when the passes ended
+  test::Bytes before;             // the data file as written
+  test::Bytes after;              // the data file when the passes ended
   std::vector<FieldWrite> writes; // in the order they were made
   int error = 0;                  // the error that ended the passes; 0 after "Q"
 };
 
 // The passes end at "Q" or at the first error, such as 62 when the typed lines run out.
-EditorRun RunEditor(const test::DataFileBuilder& file, std::int16_t port,
-                    std::string_view typed);
+EditorRun RunEditor(const test::DataFileBuilder& file, std::int16_t port, std::string_view typed);
 
 // The last line of output that begins with prefix, without its line end; empty when none does.
 std::string LastLineStartingWith(std::string_view output, std::string_view prefix);

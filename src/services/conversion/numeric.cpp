@@ -1,7 +1,7 @@
 #include "services/conversion/numeric.h"
 
-#include "services/error.h"
 #include "services/conversion/text.h"
+#include "services/error.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
-#include "services/error.h"
 #include "services/conversion/numeric.h"
+#include "services/error.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

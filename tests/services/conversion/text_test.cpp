@@ -1,5 +1,5 @@
-#include "services/error.h"
 #include "services/conversion/text.h"
+#include "services/error.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>
