@@ -1,6 +1,7 @@
 #include "app/error_trap.h"
 
 #include "app/clock_text.h"
+#include "editor/colours.h"
 #include "services/error.h"
 
 #include <cstdint>
@@ -11,8 +12,6 @@ namespace dockward {
 
 namespace {
 
-constexpr int kMessageColour = 12;
-constexpr int kHighlightColour = 14;
 constexpr int kReturnPauseMs = 500;
 // The rest of a key's escape sequence follows its first byte within this time.
 constexpr int kKeySequenceMs = 50;
@@ -23,7 +22,7 @@ constexpr std::string_view kProgramName = "DOCKWARD";
 enum class TrapStep : int { kMissingFile = 2, kUsage = 3, kErrorLevel = 4 };
 
 void ShowMissingDataFile(Console& console) {
-  console.SetForeground(kMessageColour);
+  console.SetForeground(kColours.message);
   console.PrintText("The CXDATA.DAT file was not found in the current directory. This file is",
                     true);
   console.PrintText("abosolutely ESSENTIAL to the operation of this program; you must run this ",
@@ -32,22 +31,22 @@ void ShowMissingDataFile(Console& console) {
 }
 
 void ShowUsage(Console& console) {
-  console.SetForeground(kMessageColour);
+  console.SetForeground(kColours.message);
   console.PrintText("Invalid Syntax", true);
   console.PrintText("  The proper commandline for running this program is:", true);
-  console.SetForeground(kHighlightColour);
+  console.SetForeground(kColours.message_highlight);
   console.PrintText("DOCKWARD portnum", true);
-  console.SetForeground(kMessageColour);
+  console.SetForeground(kColours.message);
   console.PrintText("  Where ", false);
-  console.SetForeground(kHighlightColour);
+  console.SetForeground(kColours.message_highlight);
   console.PrintText("portnum", false);
-  console.SetForeground(kMessageColour);
+  console.SetForeground(kColours.message);
   console.PrintText(" is a number from 1 to 400, indicating", true);
   console.PrintText("the port record you wish to edit.", true);
 }
 
 void ShowErrorLevel(Console& console, Clock& clock) {
-  console.SetForeground(kMessageColour);
+  console.SetForeground(kColours.message);
   console.PrintText("Errorlevel", false);
   console.PrintInteger(static_cast<std::int16_t>(CurrentError()), false);
   console.PrintText("occurred at ", false);

@@ -1,5 +1,6 @@
 #include "editor/command_prompt.h"
 
+#include "editor/colours.h"
 #include "editor/edits.h"
 #include "services/conversion/numeric.h"
 #include "services/conversion/text.h"
@@ -11,23 +12,17 @@ namespace dockward {
 
 namespace {
 
-constexpr int kQuestionColour = 10;
-constexpr int kAnswerMarkColour = 1;
-constexpr int kAnswerColour = 11;
-constexpr int kRefusalColour = 12;
-constexpr int kCommandColour = 14;
-
 struct PromptPiece {
   std::string_view text;
   int colour;
 };
 
 constexpr std::array<PromptPiece, 5> kPrompt = {{
-    {" Which one", 11},
-    {"(", 9},
-    {"A-K, 1-3, Q to Quit", 14},
-    {") ", 9},
-    {"? ", 11},
+    {" Which one", kColours.prompt_text},
+    {"(", kColours.prompt_bracket},
+    {"A-K, 1-3, Q to Quit", kColours.prompt_choices},
+    {") ", kColours.prompt_bracket},
+    {"? ", kColours.prompt_text},
 }};
 
 struct Command {
@@ -59,7 +54,7 @@ std::string ReadCommandKey(Session& session) {
     session.console->SetForeground(piece.colour);
     session.console->PrintText(piece.text, false);
   }
-  session.console->SetForeground(kCommandColour);
+  session.console->SetForeground(kColours.command);
   return UpperCase(LeftPart(ReadLine(*session.input), 1));
 }
 
@@ -75,19 +70,19 @@ void DispatchCommand(Session& session, const PortRecord& record, std::string_vie
 std::string AskFieldValue(Session& session, std::string_view question,
                           std::optional<std::string_view> note) {
   Console& console = *session.console;
-  console.SetForeground(kQuestionColour);
+  console.SetForeground(kColours.question);
   console.PrintText(question, true);
   if (note) {
     console.PrintText(*note, true);
   }
-  console.SetForeground(kAnswerMarkColour);
+  console.SetForeground(kColours.answer_mark);
   console.PrintText(" > ", false);
-  console.SetForeground(kAnswerColour);
+  console.SetForeground(kColours.answer);
   return ReadLine(*session.input);
 }
 
 void ShowRefusal(Session& session, std::string_view message) {
-  session.console->SetForeground(kRefusalColour);
+  session.console->SetForeground(kColours.refusal);
   session.console->PrintText(message, true);
 }
 

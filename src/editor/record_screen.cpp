@@ -1,16 +1,12 @@
 #include "editor/record_screen.h"
 
+#include "editor/colours.h"
+
 #include <array>
 
 namespace dockward {
 
 namespace {
-
-constexpr int kBracketColour = 9;
-constexpr int kKeyColour = 14;
-constexpr int kLabelColour = 11;
-constexpr int kSeparatorColour = 1;
-constexpr int kValueColour = 14;
 
 constexpr std::int16_t kTextFieldFlag = 1;
 constexpr std::int16_t kNumberFieldFlag = 0;
@@ -39,17 +35,17 @@ void ShowQuantities(Console& console, const std::array<QuantityLine, 3>& lines,
 
 void ShowFieldLabel(Console& console, std::string_view key, std::string_view label,
                     std::int16_t flag) {
-  console.SetForeground(kBracketColour);
+  console.SetForeground(kColours.bracket);
   console.PrintText("[", false);
-  console.SetForeground(kKeyColour);
+  console.SetForeground(kColours.key);
   console.PrintText(key, false);
-  console.SetForeground(kBracketColour);
+  console.SetForeground(kColours.bracket);
   console.PrintText("] ", false);
-  console.SetForeground(kLabelColour);
+  console.SetForeground(kColours.label);
   console.PrintText(label, false);
-  console.SetForeground(kSeparatorColour);
+  console.SetForeground(kColours.separator);
   console.PrintText(flag == kTextFieldFlag ? " : " : " :", false);
-  console.SetForeground(kValueColour);
+  console.SetForeground(kColours.value);
 }
 
 void ShowRecordScreen(Console& console, const PortRecord& record) {

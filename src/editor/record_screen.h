@@ -8,7 +8,7 @@
 
 namespace dockward {
 
-// A field's key and label in the screen's colours; leaves colour 14 in force for the value.
+// A field's key and label in the screen's colours; leaves the value's colour in force.
 void ShowFieldLabel(Console& console, std::string_view key, std::string_view label,
                     std::int16_t flag);
 
