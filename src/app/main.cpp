@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   const bool input_is_console = StandardInputIsConsole();
   const bool output_is_console = StandardOutputIsConsole();
   const auto terminal =
-      PosixTerminal::Open(input_is_console, output_is_console, kTerminalRestoreSequence);
+      PosixTerminal::Open(input_is_console, output_is_console, TerminalRestoreSequence());
   const Platform platform{terminal.get(),
                           &standard,
                           input_is_console && terminal != nullptr,

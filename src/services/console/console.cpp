@@ -29,10 +29,29 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
 constexpr std::string_view kBlockCursor = "\x1b[1 q";
 constexpr std::string_view kEraseRow = "\x1b[2K";
+
+// The pieces that undo the set-up above when the run ends, in the order they are sent.
 constexpr std::string_view kSaveCursor = "\x1b"
                                          "7";
+constexpr std::string_view kWholeScreenScrolls = "\x1b[r";
 constexpr std::string_view kRestoreCursor = "\x1b"
                                             "8";
+constexpr std::string_view kLineWrap = "\x1b[?7h";
+constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
+constexpr std::array<std::string_view, 6> kRestorePieces = {
+    // Resetting the scrolling region moves the cursor home; it is put back behind the output.
+    kSaveCursor,
+    // Undoes the scrolling region that keeps the terminal's last row out of the text area.
+    kWholeScreenScrolls,
+    kRestoreCursor,
+    // Undoes kNoLineWrap.
+    kLineWrap,
+    // Undoes the line editor's underline and block cursors.
+    kDefaultCursorShape,
+    // Undoes kHideCursor.
+    kShowCursor,
+};
+
 // A terminal on the far end of a slow link may answer late; a late answer is swallowed by the
 // key decoder as an unknown key.
 constexpr auto kCursorAnswerTimeout = std::chrono::milliseconds(250);
@@ -108,6 +127,17 @@ std::optional<CursorPosition> ReadCursorAnswer(Terminal& terminal) {
 }
 
 } // namespace
+
+std::string_view TerminalRestoreSequence() {
+  static const std::string sequence = [] {
+    std::string joined;
+    for (std::string_view piece : kRestorePieces) {
+      joined += piece;
+    }
+    return joined;
+  }();
+  return sequence;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction and the end of the run
@@ -190,7 +220,7 @@ void Console::Finish() {
   finished_ = true;
   if (terminal_ != nullptr) {
     PlaceTerminalCursor();
-    Emit(kTerminalRestoreSequence);
+    Emit(TerminalRestoreSequence());
   }
   Flush();
 }

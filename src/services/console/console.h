@@ -13,16 +13,9 @@
 
 namespace dockward {
 
-// What puts the terminal back as the console found it, but for the colour; also sent when a
-// signal ends the run.
-inline constexpr std::string_view kTerminalRestoreSequence = "\x1b"
-                                                             "7"
-                                                             "\x1b[r"
-                                                             "\x1b"
-                                                             "8"
-                                                             "\x1b[?7h"
-                                                             "\x1b[0 q"
-                                                             "\x1b[?25h";
+// What puts the terminal back as the console found it, but for the colour: what Finish sends
+// at the end of the run, and what the platform layer sends when a signal ends it.
+std::string_view TerminalRestoreSequence();
 
 struct CursorPosition {
   int row = 1;
