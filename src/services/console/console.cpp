@@ -1,5 +1,6 @@
 #include "services/console/console.h"
 
+#include "services/console/control_bytes.h"
 #include "services/console/cp437.h"
 #include "services/error.h"
 
@@ -55,8 +56,6 @@ constexpr std::array<std::string_view, 6> kRestorePieces = {
 // A terminal on the far end of a slow link may answer late; a late answer is swallowed by the
 // key decoder as an unknown key.
 constexpr auto kCursorAnswerTimeout = std::chrono::milliseconds(250);
-
-constexpr std::uint8_t kEscape = 0x1b;
 
 std::string NumberText(long value) {
   std::array<char, 24> digits{};
@@ -289,27 +288,13 @@ void Console::EndLine() {
   terminal_column_ = 1;
 }
 
+// A control byte acts on a terminal; on redirected output only the line ends act, and the
+// other control bytes go out as they are.
 void Console::WriteByte(std::uint8_t byte) {
-  if (byte == '\n' || byte == '\r') {
-    EndLine();
-    return;
-  }
-  if (terminal_ == nullptr) {
-    WriteGlyph(byte);
-    return;
-  }
-  switch (byte) {
-  case 7:
-  case 9:
-  case 11:
-  case 12:
-  case 28:
-  case 29:
-  case 30:
-  case 31:
-    WriteControl(byte);
-    return;
-  default:
+  const std::optional<ControlByte> control = ControlByteOf(byte);
+  if (control && (terminal_ != nullptr || IsLineEnd(*control))) {
+    WriteControl(*control);
+  } else {
     WriteGlyph(byte);
   }
 }
@@ -339,25 +324,28 @@ void Console::WriteGlyph(std::uint8_t byte) {
   ++cursor_.column;
 }
 
-// The bytes that move the cursor or clear the screen instead of showing a glyph.
-void Console::WriteControl(std::uint8_t byte) {
+void Console::WriteControl(ControlByte control) {
   const int column = cursor_.column > kColumns ? kColumns : cursor_.column;
-  switch (byte) {
-  case 7:
+  switch (control) {
+  case ControlByte::kBell:
     Bell();
     return;
-  case 9:
+  case ControlByte::kTab:
     do {
       WriteGlyph(' ');
     } while ((cursor_.column - 1) % 8 != 0);
     return;
-  case 11:
+  case ControlByte::kLineFeed:
+  case ControlByte::kCarriageReturn:
+    EndLine();
+    return;
+  case ControlByte::kHome:
     cursor_ = {1, 1};
     return;
-  case 12:
+  case ControlByte::kClearTextArea:
     ClearTextArea();
     return;
-  case 28:
+  case ControlByte::kCursorRight:
     if (column < kColumns) {
       cursor_.column = column + 1;
     } else if (cursor_.row < text_rows_) {
@@ -366,20 +354,18 @@ void Console::WriteControl(std::uint8_t byte) {
       cursor_.column = column;
     }
     return;
-  case 29:
+  case ControlByte::kCursorLeft:
     if (column > 1) {
       cursor_.column = column - 1;
     } else if (cursor_.row > 1) {
       cursor_ = {cursor_.row - 1, kColumns};
     }
     return;
-  case 30:
+  case ControlByte::kCursorUp:
     cursor_ = {cursor_.row > 1 ? cursor_.row - 1 : 1, column};
     return;
-  case 31:
+  case ControlByte::kCursorDown:
     cursor_ = {cursor_.row < text_rows_ ? cursor_.row + 1 : text_rows_, column};
-    return;
-  default:
     return;
   }
 }

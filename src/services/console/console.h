@@ -5,6 +5,7 @@
 // to a terminal (colour, code page 437 glyphs) or to a redirected standard output (the bytes
 // themselves, with carriage return and line feed at each line end).
 
+#include "services/console/control_bytes.h"
 #include "services/platform/platform.h"
 
 #include <cstdint>
@@ -78,7 +79,7 @@ private:
   void EnterAt(CursorPosition start);
   void WriteByte(std::uint8_t byte);
   void WriteGlyph(std::uint8_t byte);
-  void WriteControl(std::uint8_t byte);
+  void WriteControl(ControlByte control);
   void ClearTextArea();
   void PlaceTerminalCursor();
   void Emit(std::string_view bytes) { pending_.append(bytes); }

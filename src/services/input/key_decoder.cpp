@@ -1,5 +1,6 @@
 #include "services/input/key_decoder.h"
 
+#include "services/console/control_bytes.h"
 #include "services/console/cp437.h"
 
 #include <algorithm>
@@ -12,12 +13,12 @@ namespace {
 
 // ---- The tables ----------------------------------------------------------------------------
 
-struct ControlByte {
+struct ControlByteKey {
   std::uint8_t byte;
   KeyName name; // kCharacter: the byte is typed like a printable character
 };
 
-constexpr std::array<ControlByte, 33> kControlBytes{{
+constexpr std::array<ControlByteKey, 33> kControlByteKeys{{
     {0, KeyName::kNoEffect},      // Ctrl-@, Ctrl-Space
     {1, KeyName::kCharacter},     // Ctrl-A
     {2, KeyName::kWordLeft},      // Ctrl-B
@@ -138,7 +139,6 @@ constexpr std::array<Utf8Lead, 8> kUtf8Leads{{
     {0xF4, 0xF4, 3, 0x80, 0x8F, 0x07},
 }};
 
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kFirstPrintable = 32;
 constexpr std::uint8_t kLastPrintable = 126;
 constexpr std::uint8_t kLastAscii = 127;
@@ -264,8 +264,8 @@ std::optional<DecodedKey> DecodeUtf8(std::span<const std::uint8_t> bytes, bool m
 } // namespace
 
 Key KeyOfByte(std::uint8_t byte) {
-  const auto control = std::ranges::find(kControlBytes, byte, &ControlByte::byte);
-  if (control == kControlBytes.end() || control->name == KeyName::kCharacter) {
+  const auto control = std::ranges::find(kControlByteKeys, byte, &ControlByteKey::byte);
+  if (control == kControlByteKeys.end() || control->name == KeyName::kCharacter) {
     return Key{KeyName::kCharacter, byte};
   }
   return Key{control->name, 0};

@@ -3,6 +3,7 @@
 #include "support/fake_platform.h"
 #include "support/pty_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -215,6 +216,23 @@ TEST(ConsoleLineFitting, AnEmptyTextWithALineEndIsAnEmptyLine) {
 
 // ---------------------------------------------------------------------------------------------
 // Control bytes
+
+// Exactly these bytes act on a terminal console; every other byte shows its glyph in the
+// current colour and moves the cursor one column on.
+TEST(ConsoleControlBytes, AreTheOnlyBytesThatShowNoGlyph) {
+  const std::vector<int> controls = {7, 9, 10, 11, 12, 13, 28, 29, 30, 31};
+  for (int byte = 0; byte < 256; ++byte) {
+    ScreenConsole shown;
+    shown.console.MoveCursor({5, 10});
+    shown.console.SetForeground(14);
+    shown.console.PrintText(std::string(1, static_cast<char>(byte)), false);
+    const test::ScreenCell cell = shown.Show().CellAt(5, 10);
+    const bool glyph_shown = !cell.empty && test::DosColour(cell) == 14 &&
+                             shown.console.Cursor() == CursorPosition{5, 11};
+    const bool is_control = std::find(controls.begin(), controls.end(), byte) != controls.end();
+    EXPECT_EQ(glyph_shown, !is_control) << "byte " << byte;
+  }
+}
 
 TEST(ConsoleControlBytes, MoveTheCursorAsTheModelSaysAndTheScreenShows) {
   struct Case {
