@@ -86,12 +86,20 @@ std::optional<CursorPosition> ParseCursorAnswer(std::string_view answer) {
   return CursorPosition{row, column};
 }
 
-// Waits a short while for the answer to a cursor position request. Keys typed ahead that
-// arrive before it go back to the terminal for the line editor.
+// The answer at the end of what has arrived: from the last escape to a final "R".
+std::optional<CursorPosition> AnswerAtEnd(std::string_view received) {
+  const std::size_t start = received.rfind(static_cast<char>(kEscape));
+  if (start == std::string_view::npos || received.back() != 'R') {
+    return std::nullopt;
+  }
+  return ParseCursorAnswer(received.substr(start));
+}
+
+// Waits a short while for the answer to a cursor position request. Whatever else arrives
+// before it, keys typed ahead, goes back to the terminal for the line editor.
 std::optional<CursorPosition> ReadCursorAnswer(Terminal& terminal) {
   const auto deadline = std::chrono::steady_clock::now() + kCursorAnswerTimeout;
-  std::string typed_ahead;
-  std::string answer;
+  std::string received;
   std::optional<CursorPosition> position;
   while (!position) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -99,28 +107,16 @@ std::optional<CursorPosition> ReadCursorAnswer(Terminal& terminal) {
     const std::optional<std::uint8_t> byte =
         left.count() > 0 ? terminal.ReadByte(static_cast<int>(left.count())) : std::nullopt;
     if (!byte) {
-      typed_ahead += answer;
       break;
     }
-    if (*byte == kEscape) {
-      typed_ahead += answer;
-      answer.clear();
-    }
-    if (answer.empty() && *byte != kEscape) {
-      typed_ahead += static_cast<char>(*byte);
-      continue;
-    }
-    answer += static_cast<char>(*byte);
-    if (*byte == 'R') {
-      position = ParseCursorAnswer(answer);
-      if (!position) {
-        typed_ahead += answer;
-        answer.clear();
-      }
-    }
+    received += static_cast<char>(*byte);
+    position = AnswerAtEnd(received);
   }
-  if (!typed_ahead.empty()) {
-    terminal.PutBack(typed_ahead);
+  if (position) {
+    received.erase(received.rfind(static_cast<char>(kEscape)));
+  }
+  if (!received.empty()) {
+    terminal.PutBack(received);
   }
   return position;
 }
