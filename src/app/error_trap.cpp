@@ -5,7 +5,6 @@
 #include "services/error.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace dockward {
@@ -13,8 +12,6 @@ namespace dockward {
 namespace {
 
 constexpr int kReturnPauseMs = 500;
-// The rest of a key's escape sequence follows its first byte within this time.
-constexpr int kKeySequenceMs = 50;
 
 constexpr std::string_view kProgramName = "DOCKWARD";
 
@@ -115,15 +112,8 @@ void WaitForKeyToReturn(TrapContext& context) {
   console.ShowCursor(false);
   console.Flush();
   platform.clock->Sleep(kReturnPauseMs);
-  platform.terminal->DiscardTypeAhead();
-  std::optional<std::uint8_t> key;
-  do {
-    key = platform.terminal->ReadByte(-1);
-  } while (!key && platform.terminal->CheckResumed());
-  if (key) {
-    while (platform.terminal->ReadByte(kKeySequenceMs)) {
-    }
-  }
+  context.keyboard->DiscardTypeAhead();
+  context.keyboard->WaitForKeyPress();
   console.HideCursor();
   console.EndLine();
 }

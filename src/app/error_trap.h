@@ -5,6 +5,7 @@
 
 #include "services/console/console.h"
 #include "services/file/data_file.h"
+#include "services/input/keyboard.h"
 #include "services/platform/platform.h"
 
 namespace dockward {
@@ -13,6 +14,7 @@ struct TrapContext {
   Console* output = nullptr;
   DataFile* file = nullptr;
   const Platform* platform = nullptr;
+  Keyboard* keyboard = nullptr;
 };
 
 // Handles CurrentError(); the exit status is the number handled, or the number of a failure

@@ -57,7 +57,7 @@ int RunDockward(const Platform& platform, std::span<const char* const> arguments
       platform.input_is_console ? Keyboard(*platform.terminal) : Keyboard(*platform.standard);
   LineInput input{&*output, echo, &keyboard};
   DataFile file;
-  TrapContext trap{&*output, &file, &platform};
+  TrapContext trap{&*output, &file, &platform, &keyboard};
 
   int status = 0;
   try {

@@ -35,22 +35,41 @@ void Keyboard::DiscardTypeAhead() {
 
 // ---- Terminal ------------------------------------------------------------------------------
 
+// The wait ends without a byte when the run continues after a stop; otherwise the terminal
+// has gone away and the input has ended.
+Key Keyboard::NextTerminalKey() {
+  if (pending_.empty() && !AwaitTerminalByte()) {
+    if (terminal_->CheckResumed()) {
+      return Key{KeyName::kResumed, 0};
+    }
+    RaiseError(errors::kInputPastEnd);
+  }
+  return DecodePendingKey();
+}
+
+// The run is ending when this is asked: a stop and continue meanwhile only goes on waiting,
+// and a terminal that has gone away just ends the wait.
+void Keyboard::WaitForKeyPress() {
+  while (pending_.empty() && !AwaitTerminalByte()) {
+    if (!terminal_->CheckResumed()) {
+      return;
+    }
+  }
+  static_cast<void>(DecodePendingKey());
+}
+
+bool Keyboard::AwaitTerminalByte() {
+  const std::optional<std::uint8_t> byte = terminal_->ReadByte(kWaitForever);
+  if (byte) {
+    pending_.push_back(*byte);
+  }
+  return byte.has_value();
+}
+
 // Bytes are gathered while they keep arriving within the short wait, so that a sequence the
 // terminal split across reads is put back together and a lone Esc is told from the start of
 // one.
-Key Keyboard::NextTerminalKey() {
-  if (pending_.empty()) {
-    const std::optional<std::uint8_t> byte = terminal_->ReadByte(kWaitForever);
-    if (!byte) {
-      // The wait ends without a byte when the run continues after a stop; otherwise the
-      // terminal has gone away and the input has ended.
-      if (terminal_->CheckResumed()) {
-        return Key{KeyName::kResumed, 0};
-      }
-      RaiseError(errors::kInputPastEnd);
-    }
-    pending_.push_back(*byte);
-  }
+Key Keyboard::DecodePendingKey() {
   std::optional<DecodedKey> decoded = DecodeKey(pending_, true);
   while (!decoded) {
     const std::optional<std::uint8_t> byte = terminal_->ReadByte(kSequenceTimeoutMs);

@@ -19,12 +19,17 @@ public:
   // Waits for the next key; from a terminal, kResumed when the run has been stopped and has
   // continued meanwhile. At the end of redirected input it raises error 62.
   Key NextKey();
+  // Waits for one key press on the terminal and takes the whole key, its sequence included.
+  void WaitForKeyPress();
   // Drops every key typed ahead and not yet taken.
   void DiscardTypeAhead();
   bool FromTerminal() const { return terminal_ != nullptr; }
 
 private:
   Key NextTerminalKey();
+  // Waits for the first byte of the next key; false when the wait ended without one.
+  bool AwaitTerminalByte();
+  Key DecodePendingKey();
   Key NextStreamKey();
   std::uint8_t NextStreamByte();
 

@@ -120,5 +120,17 @@ TEST(TerminalInputTest, DiscardingTypeAheadDropsBytesAlreadyRead) {
   EXPECT_EQ(keyboard.NextKey(), Char('x'));
 }
 
+// The wait before the end of the run takes one whole key, however its bytes arrive, and ends
+// without an error when the terminal has gone away.
+TEST(TerminalInputTest, WaitingForAKeyPressTakesTheWholeKey) {
+  FakeTerminal terminal;
+  terminal.TypeAfterPause("\x1b[", 100);
+  terminal.TypeAfterPause("Dx", 10);
+  Keyboard keyboard(terminal);
+  keyboard.WaitForKeyPress();
+  EXPECT_EQ(keyboard.NextKey(), Char('x'));
+  EXPECT_NO_THROW(keyboard.WaitForKeyPress());
+}
+
 } // namespace
 } // namespace dockward
