@@ -2,9 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/error_trap.h"
-#include "datafile/port_record.h"
-#include "editor/command_prompt.h"
-#include "editor/record_screen.h"
+#include "editor/edit_loop.h"
 #include "editor/session.h"
 #include "services/console/console.h"
 #include "services/error.h"
@@ -16,15 +14,6 @@
 namespace dockward {
 
 namespace {
-
-void RunEditLoop(Session& session) {
-  while (!session.quit) {
-    const PortRecord record = LoadPortRecord(*session.file, *session.console, session.port);
-    ShowRecordScreen(*session.console, record);
-    const std::string key = ReadCommandKey(session);
-    DispatchCommand(session, record, key);
-  }
-}
 
 // The single end of every run.
 int EndRun(DataFile& file, Console& output, std::optional<Console>& screen, int status) {

@@ -1,8 +1,6 @@
 #include "editor/editor_run.h"
 
-#include "datafile/port_record.h"
-#include "editor/command_prompt.h"
-#include "editor/record_screen.h"
+#include "editor/edit_loop.h"
 #include "editor/session.h"
 #include "services/console/console.h"
 #include "services/error.h"
@@ -39,11 +37,7 @@ EditorRun RunEditor(const test::DataFileBuilder& file, std::int16_t port, std::s
     LineInput input{&console, nullptr, &keyboard};
     Session session{&data_file, &console, &input, port, false};
     try {
-      while (!session.quit) {
-        const PortRecord record = LoadPortRecord(data_file, console, port);
-        ShowRecordScreen(console, record);
-        DispatchCommand(session, record, ReadCommandKey(session));
-      }
+      RunEditLoop(session);
     } catch (const RunError& error) {
       run.error = error.Number();
     }

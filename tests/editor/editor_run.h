@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs the editor's passes as the main loop does (load, screen, prompt, dispatch) on a data
-// file written from named field values, with the typed lines as redirected standard input.
+// Runs the editor's own loop of passes (load, screen, prompt, dispatch) on a data file written
+// from named field values, with the typed lines as redirected standard input.
 
 #include "support/data_file_builder.h"
 #include "support/file_bytes.h"
