@@ -4,18 +4,9 @@
 
 namespace dockward {
 
-namespace {
-
 bool IsNamedUser(std::int16_t user) {
   return user >= kFirstNamedUser && user <= kLastNamedUser;
 }
-
-// 16-bit absolute value: -32768 has no positive counterpart and stays as it is.
-std::int16_t Magnitude(std::int16_t value) {
-  return value < 0 ? static_cast<std::int16_t>(-static_cast<std::uint16_t>(value)) : value;
-}
-
-} // namespace
 
 PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port) {
   using namespace port_fields;
@@ -31,7 +22,7 @@ PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port) {
     if (stored < 0) {
       negative_total += 1 << IndexOf(product);
     }
-    record.price_change[IndexOf(product)] = Magnitude(stored);
+    record.price_change[IndexOf(product)] = PriceChangeMagnitude(stored);
   }
   record.port_class = DerivePortClass(port, negative_total);
 

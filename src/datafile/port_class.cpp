@@ -26,6 +26,10 @@ constexpr std::array<ClassRow, 8> kClassTable = {{
 constexpr std::int16_t kLastNoTradePort = 3;
 constexpr std::int16_t kStarDockPort = 4;
 
+std::int16_t Negate(std::int16_t value) {
+  return static_cast<std::int16_t>(-static_cast<std::uint16_t>(value));
+}
+
 int NegativeTotal(const TradePattern& pattern) {
   int total = 0;
   for (std::size_t product = 0; product < pattern.size(); ++product) {
@@ -62,6 +66,14 @@ std::int16_t DerivePortClass(std::int16_t port, int negative_total) {
     return kStarDockClass;
   }
   return ClassFromPattern(negative_total);
+}
+
+std::int16_t StoredPriceChange(std::int16_t magnitude, bool negative) {
+  return negative ? Negate(magnitude) : magnitude;
+}
+
+std::int16_t PriceChangeMagnitude(std::int16_t stored) {
+  return stored < 0 ? Negate(stored) : stored;
 }
 
 } // namespace dockward

@@ -26,4 +26,9 @@ TradePattern PatternFromClass(std::int16_t port_class);
 // The class a port shows: fixed for ports 1 to 4, else from the signs.
 std::int16_t DerivePortClass(std::int16_t port, int negative_total);
 
+// A price change as stored: the magnitude, negated where the product is N. Both directions
+// negate in 16 bits, so -32768, which has no positive counterpart, stays as it is.
+std::int16_t StoredPriceChange(std::int16_t magnitude, bool negative);
+std::int16_t PriceChangeMagnitude(std::int16_t stored);
+
 } // namespace dockward

@@ -25,6 +25,10 @@ struct PortRecord {
 inline constexpr std::int16_t kFirstNamedUser = 1;
 inline constexpr std::int16_t kLastNamedUser = 150;
 
+// Whether a robber number names a user, whose name the screen then shows; any other number,
+// a damaged one included, shows as "Nobody".
+bool IsNamedUser(std::int16_t user);
+
 // Reads the port's fields in their fixed order and prints the screen's empty first line on
 // its way, between the stock and the production.
 PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port);

@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::int16_t kLastFixedClassPort = 4;
 
-// 16-bit negation: -32768 stays -32768.
-std::int16_t Negate(std::int16_t value) {
-  return static_cast<std::int16_t>(-static_cast<std::uint16_t>(value));
-}
-
 } // namespace
 
 void EditClass(Session& session, const PortRecord& record) {
@@ -31,9 +26,8 @@ void EditClass(Session& session, const PortRecord& record) {
   PutInteger(*session.file, base, port_fields::kStoredClass, *chosen);
   const TradePattern pattern = PatternFromClass(*chosen);
   for (Product product : kProducts) {
-    const std::int16_t magnitude = record.price_change[IndexOf(product)];
     PutInteger(*session.file, base, port_fields::kPriceChange[IndexOf(product)],
-               pattern[IndexOf(product)] ? Negate(magnitude) : magnitude);
+               StoredPriceChange(record.price_change[IndexOf(product)], pattern[IndexOf(product)]));
   }
 }
 

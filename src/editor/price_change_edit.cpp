@@ -25,8 +25,7 @@ void EditPriceChange(Session& session, const PortRecord& record, Product product
   }
   const bool negative = PatternFromClass(record.port_class)[IndexOf(product)];
   PutInteger(*session.file, PortRecordBase(session.port),
-             port_fields::kPriceChange[IndexOf(product)],
-             static_cast<std::int16_t>(negative ? -*percentage : *percentage));
+             port_fields::kPriceChange[IndexOf(product)], StoredPriceChange(*percentage, negative));
 }
 
 } // namespace dockward

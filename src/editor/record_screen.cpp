@@ -56,8 +56,8 @@ void ShowRecordScreen(Console& console, const PortRecord& record) {
   ShowFieldLabel(console, "C", "Last Ship to Port", kTextFieldFlag);
   console.PrintText(record.last_ship_name, true);
   ShowFieldLabel(console, "D", "Last Robbed By", kTextFieldFlag);
-  const bool named = record.robber >= kFirstNamedUser && record.robber <= kLastNamedUser;
-  console.PrintText(named ? std::string_view(record.robber_name) : "Nobody", true);
+  console.PrintText(IsNamedUser(record.robber) ? std::string_view(record.robber_name) : "Nobody",
+                    true);
   ShowQuantities(console, kOnHandLines, record.on_hand);
   console.PrintText("", true);
   ShowQuantities(console, kProductionLines, record.production);

@@ -220,6 +220,20 @@ TEST_F(LoadTest, ReadsEachFieldOnceInTheFixedOrderWithTheEmptyLineBeforeProducti
 
 // Only the robbers whose name the screen shows have their user-name record read, so a damaged
 // number neither fails the load nor reads outside the port's record.
+// The one rule that both the load and the record screen follow.
+TEST(NamedUserTest, OnlyTheRobberNumbers1To150NameAUser) {
+  struct Case {
+    std::int16_t robber;
+    bool named;
+  };
+  const std::vector<Case> cases = {{1, true},    {2, true},      {150, true},
+                                   {0, false},   {151, false},   {-1, false},
+                                   {300, false}, {32767, false}, {-32768, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsNamedUser(c.robber), c.named) << "robber " << c.robber;
+  }
+}
+
 TEST_F(LoadTest, ReadsTheUserNameOnlyForRobbersOneTo150) {
   struct Case {
     std::int16_t robber;
