@@ -14,6 +14,9 @@ PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port) {
   PortRecord record;
 
   record.port_name = GetText(file, base, kPortName);
+  // The stored class is read and dropped: the class shown is always derived from the signs.
+  // The read stays so that the load asks the file for its fields in their fixed order, and a
+  // file that can't be read there fails where that order says.
   static_cast<void>(GetInteger(file, base, kStoredClass));
 
   int negative_total = 0;

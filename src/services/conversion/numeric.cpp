@@ -157,6 +157,10 @@ double PrefixedValue(std::string_view rest) {
 // The decimal form
 // ---------------------------------------------------------------------------------------------
 
+// One digit more than a double can tell apart, and not one too many: where the first
+// seventeen digits stand near the halfway point between two doubles, the eighteenth decides
+// which is the nearer. That can change a whole answer: "0.500000000000000056" lies just past
+// the double halfway above 0.5 and rounds to 1, its first seventeen digits round to 0.
 constexpr std::size_t kSignificantDigits = 18;
 constexpr std::int64_t kExponentLimit = 32767;
 
@@ -178,7 +182,8 @@ void AddMantissaDigit(DecimalNumber& number, char digit, bool after_point) {
     return;
   }
   if (number.digits.size() == kSignificantDigits) {
-    // A dropped digit in front of the point still makes the number ten times larger.
+    // Only a digit past the eighteenth is dropped; in front of the point it still makes the
+    // number ten times larger.
     number.exponent += after_point ? 0 : 1;
     return;
   }

@@ -112,6 +112,9 @@ TEST(NumericConversion, RoundsHalvesToEven) {
           {"150.6", Value(151)},
           {"2.5000001", Value(3)},
           {"0.49999999999999994", Value(0)},
+          // The eighteenth digit lifts it off the halfway point.
+          {"0.500000000000000056", Value(1)},
+          {"0.50000000000000005", Value(0)},
       },
       IntegerOutcome);
 }
