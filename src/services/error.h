@@ -6,7 +6,7 @@
 namespace dockward {
 
 // The numbered errors of the program. A failure anywhere is one of these, thrown as a
-// RunError and caught by the error trap alone.
+// RunError.
 namespace errors {
 inline constexpr int kIllegalFunctionCall = 5;
 inline constexpr int kOverflow = 6;
@@ -26,6 +26,10 @@ inline constexpr int kPathNotFound = 76;
 inline constexpr int kInvalidSyntax = 200;
 } // namespace errors
 
+// A numbered error on its way to the error trap. RunDockward catches it and hands its number
+// to ErrorTrap, which ends the run; apart from that only two places catch one: AnswerAsInteger,
+// where a number that no 16-bit integer holds (6, 13) becomes the edit's refusal, and the
+// error trap itself, where a failure while printing its message gives the last report instead.
 class RunError : public std::exception {
 public:
   explicit RunError(int number) : number_(number) {}
@@ -45,5 +49,10 @@ void SetCurrentError(int number);
 
 // The message text of an error number, "Unprintable error" for a number without one.
 std::string_view ErrorMessages(int number);
+
+// The break key, pressed while a line was typed: no error, but the run ends at once, with
+// "*Break*" already written. It travels apart from the errors so that nothing on its way
+// treats it as one: only RunDockward catches it, past the error trap, to end the run.
+struct BreakKeyPressed {};
 
 } // namespace dockward

@@ -1,5 +1,6 @@
 #include "services/input/line_input.h"
 
+#include "services/error.h"
 #include "services/input/line_editor.h"
 
 #include <algorithm>

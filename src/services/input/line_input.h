@@ -15,10 +15,7 @@ struct LineInput {
   Keyboard* keyboard = nullptr;
 };
 
-// Unwinds the run when the break key is pressed; "*Break*" has been written by then. Only
-// the end of the run catches it.
-struct BreakKeyPressed {};
-
+// The break key throws BreakKeyPressed; the end of redirected input raises error 62.
 std::string ReadLine(LineInput& input);
 
 } // namespace dockward
