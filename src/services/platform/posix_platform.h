@@ -47,8 +47,8 @@ private:
 class PosixTerminal final : public Terminal {
 public:
   // Null when neither standard input nor standard output is a terminal, or the terminal
-  // can't be reached. The restore sequence is what a signal that ends the run writes to put
-  // the screen back; the console, which sets the screen up, provides it.
+  // can't be reached or put in raw mode. The restore sequence is what a signal that ends the
+  // run writes to put the screen back; the console, which sets the screen up, provides it.
   static std::unique_ptr<PosixTerminal> Open(bool input_is_console, bool output_is_console,
                                              std::string_view restore);
   ~PosixTerminal() override;

@@ -163,9 +163,9 @@ termios ProgramModes(termios modes, bool keys_from_terminal) {
   return modes;
 }
 
-void HoldTerminal(int fd, bool keys_from_terminal) {
+bool HoldTerminal(int fd, bool keys_from_terminal) {
   if (::tcgetattr(fd, &shell_modes) != 0) {
-    return;
+    return false;
   }
   program_modes = ProgramModes(shell_modes, keys_from_terminal);
   modes_fd = fd;
@@ -182,9 +182,11 @@ void HoldTerminal(int fd, bool keys_from_terminal) {
     HandleUnlessIgnored(signal_number, StopOnSignal);
   }
   HandleUnlessIgnored(SIGCONT, ContinueOnSignal);
-  if (::tcsetattr(fd, TCSADRAIN, &program_modes) == 0) {
-    hold = kHeld;
+  if (::tcsetattr(fd, TCSADRAIN, &program_modes) != 0) {
+    return false;
   }
+  hold = kHeld;
+  return true;
 }
 
 // The modes first: a signal that comes in between puts them back once more, which does no harm.
@@ -233,7 +235,11 @@ std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool o
   std::unique_ptr<PosixTerminal> terminal(
       new PosixTerminal(read_fd, write_fd, owns_read, owns_write));
   screen_fd = write_fd;
-  HoldTerminal(input_is_console ? read_fd : write_fd, input_is_console);
+  // Without its modes the line editor can't work on the terminal; the run goes on as with
+  // redirected streams instead, and the terminal keeps the modes it has.
+  if (!HoldTerminal(input_is_console ? read_fd : write_fd, input_is_console)) {
+    return nullptr;
+  }
   return terminal;
 }
 
