@@ -3,6 +3,7 @@
 #include "services/error.h"
 #include "services/platform/posix_platform.h"
 
+#include <cstdlib>
 #include <span>
 
 int main(int argc, char** argv) {
@@ -25,5 +26,12 @@ int main(int argc, char** argv) {
                           output_is_console && terminal != nullptr,
                           &files,
                           &clock};
-  return RunDockward(platform, std::span<const char* const>(argv + 1, argv + argc));
+  // RunDockward catches the numbered errors and the break key, all that is thrown on purpose.
+  // Anything else, such as running out of memory, is caught here, so that the way out still
+  // passes the destructors that put the screen and the terminal's modes back.
+  try {
+    return RunDockward(platform, std::span<const char* const>(argv + 1, argv + argc));
+  } catch (...) {
+    return EXIT_FAILURE;
+  }
 }

@@ -1,4 +1,5 @@
 #include "app/run.h"
+#include "services/console/console.h"
 #include "services/error.h"
 #include "services/platform/posix_platform.h"
 #include "support/data_file_builder.h"
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <new>
 #include <optional>
 #include <regex>
 #include <span>
@@ -248,6 +250,28 @@ TEST(RunTest, AFailureInsideTheTrapGivesTheFatalErrorReport) {
     EXPECT_TRUE(std::regex_match(outcome.output, report)) << outcome.output;
     EXPECT_EQ(outcome.status, c.error);
   }
+}
+
+// Nothing but the numbered errors and the break key is thrown on purpose. Anything else passes
+// through the run to main, and the console puts the screen back on its way out.
+TEST(RunTest, AnUnexpectedFailurePassesThroughWithTheScreenPutBack) {
+  class ExhaustedFileSystem final : public FileSystem {
+  public:
+    SysResult Open(const std::string&, FileAccess) override { throw std::bad_alloc(); }
+    std::vector<std::string> ListCurrentDirectory() override { return {}; }
+    SysResult ReadAt(int, std::span<std::uint8_t>, std::int64_t) override { return {}; }
+    SysResult WriteAt(int, std::span<const std::uint8_t>, std::int64_t) override { return {}; }
+    SysResult Flush(int) override { return {}; }
+    void Close(int) override {}
+  };
+  test::FakeTerminal terminal;
+  terminal.AnswerCursorRequestsWith("\x1b[3;1R");
+  test::FakeClock clock;
+  ExhaustedFileSystem files;
+  const Platform platform{&terminal, nullptr, true, true, &files, &clock};
+  const std::vector<const char*> arguments = {"5"};
+  EXPECT_THROW(RunDockward(platform, arguments), std::bad_alloc);
+  EXPECT_TRUE(terminal.Written().ends_with(TerminalRestoreSequence())) << terminal.Written();
 }
 
 } // namespace
