@@ -22,7 +22,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace dockward::fuzzing {
@@ -43,36 +42,18 @@ const Bytes& BaseDataFile() {
   return base;
 }
 
-void PutInt16(Bytes& bytes, std::size_t position, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  bytes[position - 1] = static_cast<std::uint8_t>(bits & 0xFFU);
-  bytes[position] = static_cast<std::uint8_t>(bits >> 8);
-}
-
-void PutText(Bytes& bytes, std::size_t base, layout::Stretch length, layout::Stretch text,
-             std::string_view chars, std::uint8_t length_byte, char padding) {
-  bytes[base + length.offset - 1] = length_byte;
-  for (std::size_t i = 0; i < text.width; ++i) {
-    bytes[base + text.offset + i - 1] =
-        static_cast<std::uint8_t>(i < chars.size() ? chars[i] : padding);
-  }
-}
-
 // The base file with the port's fields as the case gives them.
 Bytes GenerateDataFile(const SessionCase& input, int port) {
+  test::PortFields fields;
+  fields.name = test::StoredText("Harbour of Kelp", input.name_length, ' ');
+  fields.last_ship = test::StoredText("Seagull", input.ship_name_length, '\0');
+  fields.stored_class = 3;
+  fields.on_hand = input.on_hand;
+  fields.production = input.production;
+  fields.price_change = input.price_change;
+  fields.robber = static_cast<std::int16_t>(input.robber % 151);
   Bytes bytes = BaseDataFile();
-  const std::size_t base = layout::PortBase(port);
-  PutText(bytes, base, layout::kPortNameLength, layout::kPortName, "Harbour of Kelp",
-          input.name_length, ' ');
-  PutText(bytes, base, layout::kShipNameLength, layout::kShipName, "Seagull",
-          input.ship_name_length, '\0');
-  PutInt16(bytes, base + layout::kStoredClass.offset, 3);
-  for (std::size_t product = 0; product < 3; ++product) {
-    PutInt16(bytes, base + layout::kOnHand[product].offset, input.on_hand[product]);
-    PutInt16(bytes, base + layout::kProduction[product].offset, input.production[product]);
-    PutInt16(bytes, base + layout::kPriceChange[product].offset, input.price_change[product]);
-  }
-  PutInt16(bytes, base + layout::kRobber.offset, static_cast<std::int16_t>(input.robber % 151));
+  test::DataFileBuilder().SetPort(port, fields).LayOver(bytes);
   return bytes;
 }
 

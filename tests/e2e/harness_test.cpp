@@ -433,6 +433,31 @@ TEST(DataFileBuilderTest, LeavesANonZeroPatternWhereverNothingIsSet) {
   EXPECT_NE(FillerByte(1), FillerByte(2));
 }
 
+TEST(DataFileBuilderTest, LaysItsRecordsOverOtherBytesAndLeavesTheRest) {
+  PortFields port;
+  port.name = "Abc";
+  port.robber = 7;
+  DataFileBuilder builder;
+  builder.SetPort(5, port).SetUser(7, {"Blackbeard"});
+  const Bytes background(195552, 0xAA);
+  Bytes bytes = background;
+  builder.LayOver(bytes);
+
+  std::vector<std::size_t> laid = PortFieldPositions(
+      5,
+      {layout::kPortNameLength, layout::kPortName, layout::kShipNameLength, layout::kShipName,
+       layout::kStoredClass, layout::kOnHand[0], layout::kOnHand[1], layout::kOnHand[2],
+       layout::kProduction[0], layout::kProduction[1], layout::kProduction[2],
+       layout::kPriceChange[0], layout::kPriceChange[1], layout::kPriceChange[2], layout::kRobber});
+  const std::vector<std::size_t> user_name = PositionsOf(883, 41);
+  laid.insert(laid.begin(), user_name.begin(), user_name.end());
+  ASSERT_EQ(DiffRanges(background, bytes), laid);
+  const Bytes built = builder.Build();
+  for (std::size_t position : laid) {
+    EXPECT_EQ(bytes[position - 1], built[position - 1]) << position;
+  }
+}
+
 TEST(DataFileBuilderTest, CutsAShortFileAndRejectsAnOverlongText) {
   PortFields port;
   port.name = "Cut";

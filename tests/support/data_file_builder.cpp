@@ -6,35 +6,22 @@
 namespace dockward::test {
 namespace {
 
-// Writes that reach beyond the end of a short file are cut off there, as the file would be.
-void PutByte(Bytes& bytes, std::size_t position, std::uint8_t value) {
-  if (position >= 1 && position <= bytes.size()) {
-    bytes[position - 1] = value;
-  }
-}
-
-void PutInt16(Bytes& bytes, std::size_t position, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  PutByte(bytes, position, static_cast<std::uint8_t>(bits & 0xFFU));
-  PutByte(bytes, position + 1, static_cast<std::uint8_t>(bits >> 8));
-}
-
 void PutText(Bytes& bytes, std::size_t record, layout::Stretch length, layout::Stretch chars,
              const StoredText& field) {
   if (field.text.size() > chars.width) {
     throw std::invalid_argument("text longer than its field: " + field.text);
   }
   const auto length_byte = field.length_byte.value_or(static_cast<std::uint8_t>(field.text.size()));
-  PutByte(bytes, record + length.offset, length_byte);
+  PutByteAt(bytes, record + length.offset, length_byte);
   for (std::size_t i = 0; i < chars.width; ++i) {
     const char c = i < field.text.size() ? field.text[i] : field.padding;
-    PutByte(bytes, record + chars.offset + i, static_cast<std::uint8_t>(c));
+    PutByteAt(bytes, record + chars.offset + i, static_cast<std::uint8_t>(c));
   }
 }
 
 void PutFill(Bytes& bytes, std::size_t record, layout::Stretch stretch, std::uint8_t fill) {
   for (std::size_t i = 0; i < stretch.width; ++i) {
-    PutByte(bytes, record + stretch.offset + i, fill);
+    PutByteAt(bytes, record + stretch.offset + i, fill);
   }
 }
 
@@ -42,13 +29,13 @@ void PutPort(Bytes& bytes, int port, const PortFields& fields) {
   const std::size_t base = layout::PortBase(port);
   PutText(bytes, base, layout::kPortNameLength, layout::kPortName, fields.name);
   PutText(bytes, base, layout::kShipNameLength, layout::kShipName, fields.last_ship);
-  PutInt16(bytes, base + layout::kStoredClass.offset, fields.stored_class);
+  PutInt16At(bytes, base + layout::kStoredClass.offset, fields.stored_class);
   for (std::size_t product = 0; product < 3; ++product) {
-    PutInt16(bytes, base + layout::kOnHand[product].offset, fields.on_hand[product]);
-    PutInt16(bytes, base + layout::kProduction[product].offset, fields.production[product]);
-    PutInt16(bytes, base + layout::kPriceChange[product].offset, fields.price_change[product]);
+    PutInt16At(bytes, base + layout::kOnHand[product].offset, fields.on_hand[product]);
+    PutInt16At(bytes, base + layout::kProduction[product].offset, fields.production[product]);
+    PutInt16At(bytes, base + layout::kPriceChange[product].offset, fields.price_change[product]);
   }
-  PutInt16(bytes, base + layout::kRobber.offset, fields.robber);
+  PutInt16At(bytes, base + layout::kRobber.offset, fields.robber);
   if (fields.unused_fill) {
     for (const layout::Stretch& unused : layout::kPortUnused) {
       PutFill(bytes, base, unused, *fields.unused_fill);
@@ -96,13 +83,17 @@ Bytes DataFileBuilder::Build() const {
   for (std::size_t i = 0; i < size_; ++i) {
     bytes[i] = FillerByte(i + 1);
   }
+  LayOver(bytes);
+  return bytes;
+}
+
+void DataFileBuilder::LayOver(Bytes& bytes) const {
   for (const auto& [user, name] : users_) {
     PutUser(bytes, user, name);
   }
   for (const auto& [port, fields] : ports_) {
     PutPort(bytes, port, fields);
   }
-  return bytes;
 }
 
 void DataFileBuilder::WriteTo(const std::string& path) const {

@@ -89,6 +89,9 @@ public:
   DataFileBuilder& SetSize(std::size_t bytes);
 
   Bytes Build() const;
+  // Writes the ports and users set over bytes, as Build does over its filler; every byte
+  // they don't set stays as it is, and the size set plays no part.
+  void LayOver(Bytes& bytes) const;
   // Build, written to path; throws std::runtime_error on failure.
   void WriteTo(const std::string& path) const;
 

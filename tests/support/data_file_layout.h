@@ -14,6 +14,8 @@ namespace dockward::test::layout {
 // Both kinds of record lie on one grid of 126-byte records, numbered from 0.
 inline constexpr std::size_t kRecordSize = 126;
 inline constexpr int kPortCount = 400;
+// The game's users, whose names lie in the records 1 to 150.
+inline constexpr int kUserCount = 150;
 // The whole file as far as the program can reach: through the last byte of port 400.
 inline constexpr std::size_t kFullFileSize = 195552;
 

@@ -53,4 +53,16 @@ std::int16_t Int16At(const Bytes& bytes, std::size_t position) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
+void PutByteAt(Bytes& bytes, std::size_t position, std::uint8_t value) {
+  if (position >= 1 && position <= bytes.size()) {
+    bytes[position - 1] = value;
+  }
+}
+
+void PutInt16At(Bytes& bytes, std::size_t position, std::int16_t value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  PutByteAt(bytes, position, static_cast<std::uint8_t>(bits & 0xFFU));
+  PutByteAt(bytes, position + 1, static_cast<std::uint8_t>(bits >> 8));
+}
+
 } // namespace dockward::test

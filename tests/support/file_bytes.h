@@ -28,4 +28,9 @@ std::vector<std::size_t> PositionsOf(std::size_t first, std::size_t width);
 // position; a byte beyond the end reads as 0.
 std::int16_t Int16At(const Bytes& bytes, std::size_t position);
 
+// Store at 1-based position, integers least significant byte first. A byte beyond the end of
+// bytes is cut off, as a short file would cut it.
+void PutByteAt(Bytes& bytes, std::size_t position, std::uint8_t value);
+void PutInt16At(Bytes& bytes, std::size_t position, std::int16_t value);
+
 } // namespace dockward::test

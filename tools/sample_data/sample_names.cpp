@@ -1,5 +1,7 @@
 #include "sample_data/sample_names.h"
 
+#include "support/data_file_layout.h"
+
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -10,8 +12,9 @@ namespace dockward::sample {
 
 namespace {
 
-constexpr std::size_t kShortNameWidth = 20;
-constexpr std::size_t kUserNameWidth = 40;
+constexpr std::size_t kPortNameWidth = test::layout::kPortName.width;
+constexpr std::size_t kShipNameWidth = test::layout::kShipName.width;
+constexpr std::size_t kUserNameWidth = test::layout::kUserName.width;
 
 constexpr std::array<std::string_view, 24> kOpeningSyllables = {
     "Ar",  "Bel", "Cor", "Dra", "El",  "Fen", "Gal", "Hes", "Ir", "Jor", "Kel", "Lum",
@@ -81,20 +84,20 @@ std::string MakePortName(SampleRandom& random) {
   const std::string first = MakeWord(random);
   switch (random.Between(0, 3)) {
   case 0:
-    return JoinWithin({first}, kShortNameWidth);
+    return JoinWithin({first}, kPortNameWidth);
   case 1:
-    return JoinWithin({first, MakeWord(random)}, kShortNameWidth);
+    return JoinWithin({first, MakeWord(random)}, kPortNameWidth);
   default:
-    return JoinWithin({first, random.PickFrom(kPlaceWords)}, kShortNameWidth);
+    return JoinWithin({first, random.PickFrom(kPlaceWords)}, kPortNameWidth);
   }
 }
 
 std::string MakeShipName(SampleRandom& random) {
   const bool with_article = random.Chance(30);
   const std::string name =
-      JoinWithin({random.PickFrom(kShipAdjectives), random.PickFrom(kShipNouns)}, kShortNameWidth);
+      JoinWithin({random.PickFrom(kShipAdjectives), random.PickFrom(kShipNouns)}, kShipNameWidth);
   const std::string named_with_article = "The " + name;
-  return with_article && named_with_article.size() <= kShortNameWidth ? named_with_article : name;
+  return with_article && named_with_article.size() <= kShipNameWidth ? named_with_article : name;
 }
 
 std::string MakeUserName(SampleRandom& random) {
