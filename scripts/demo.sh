@@ -17,7 +17,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target dockward make_sample_data
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dockward-demo.XXXXXX")
-build/release/make_sample_data "$scratch/cxdata.dat"
+build/release/tools/make_sample_data "$scratch/cxdata.dat"
 echo "Sample data file: $scratch/cxdata.dat"
 echo "Starting dockward $port there; Q and Enter quit."
 

@@ -11,6 +11,6 @@ cmake --build --preset release -j "$(nproc)" --target dockward make_sample_data 
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-build/release/make_sample_data "$scratch/cxdata.dat"
-build/release/screen_svg build/release/dockward "$scratch" doc/screen.svg 5
+build/release/tools/make_sample_data "$scratch/cxdata.dat"
+build/release/tools/screen_svg build/release/dockward "$scratch" doc/screen.svg 5
 echo "wrote doc/screen.svg"
