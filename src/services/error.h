@@ -1,5 +1,9 @@
 #pragma once
 
+// How the run's failures travel. A numbered error is thrown as a RunError and a break as a
+// BreakKeyPressed, each caught where its comment below says; anything else that is thrown,
+// such as std::bad_alloc, passes RunDockward and is caught by main.
+
 #include <exception>
 #include <string_view>
 
