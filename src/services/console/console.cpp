@@ -57,6 +57,19 @@ constexpr std::array<std::string_view, 6> kRestorePieces = {
 // key decoder as an unknown key.
 constexpr auto kCursorAnswerTimeout = std::chrono::milliseconds(250);
 
+// The bytes that act instead of showing a glyph, one bit each (every control byte is below 32):
+// on a terminal every control byte, on redirected output only the line ends, while the others
+// go out as they are.
+constexpr std::uint32_t ActingBytes(bool on_terminal) {
+  std::uint32_t bits = 0;
+  for (const ControlByte control : kControlBytes) {
+    if (on_terminal || IsLineEnd(control)) {
+      bits |= std::uint32_t{1} << static_cast<int>(control);
+    }
+  }
+  return bits;
+}
+
 std::string NumberText(long value) {
   std::array<char, 24> digits{};
   auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
@@ -137,11 +150,13 @@ std::string_view TerminalRestoreSequence() {
 // ---------------------------------------------------------------------------------------------
 // Construction and the end of the run
 
-Console::Console(Terminal& terminal) : terminal_(&terminal), stream_(nullptr), text_rows_(24) {
+Console::Console(Terminal& terminal)
+    : terminal_(&terminal), stream_(nullptr), text_rows_(24), acting_bytes_(ActingBytes(true)) {
   StartOnTerminal();
 }
 
-Console::Console(Stream& stream) : terminal_(nullptr), stream_(&stream), text_rows_(24) {}
+Console::Console(Stream& stream)
+    : terminal_(nullptr), stream_(&stream), text_rows_(24), acting_bytes_(ActingBytes(false)) {}
 
 Console::~Console() {
   Finish();
@@ -247,17 +262,33 @@ void Console::PrintText(std::string_view text, bool end_line) {
   if (length > 0 && cursor_.column > 1 && length > kColumns + 1 - cursor_.column) {
     EndLine();
   }
-  for (char c : text) {
-    WriteByte(static_cast<std::uint8_t>(c));
+  // The shown bytes go out a run at a time; each byte that acts ends a run.
+  for (std::size_t shown = CountShownBytes(text); shown < text.size();
+       shown = CountShownBytes(text)) {
+    WriteGlyphs(text.substr(0, shown));
+    WriteControl(*ControlByteOf(static_cast<std::uint8_t>(text[shown])));
+    text.remove_prefix(shown + 1);
+  }
+  // Most texts fit into the row and, on redirected output, go out as they are.
+  if (stream_ != nullptr && cursor_.column + static_cast<int>(text.size()) <= kColumns + 1) {
+    pending_.append(text);
+    cursor_.column += static_cast<int>(text.size());
+  } else {
+    WriteGlyphs(text);
   }
   if (end_line) {
     EndLine();
   }
 }
 
+// The integer form: a blank or "-" for the sign, the digits, one blank.
 void Console::PrintInteger(std::int16_t value, bool end_line) {
-  const std::string digits = NumberText(value < 0 ? -static_cast<long>(value) : value);
-  PrintText((value < 0 ? "-" : " ") + digits + " ", end_line);
+  std::array<char, 8> form{};
+  form[0] = value < 0 ? '-' : ' ';
+  const int magnitude = value < 0 ? -static_cast<int>(value) : value;
+  char* end = std::to_chars(form.data() + 1, form.data() + form.size(), magnitude).ptr;
+  *end++ = ' ';
+  PrintText(std::string_view(form.data(), static_cast<std::size_t>(end - form.data())), end_line);
 }
 
 void Console::EndLine() {
@@ -284,40 +315,48 @@ void Console::EndLine() {
   terminal_column_ = 1;
 }
 
-// A control byte acts on a terminal; on redirected output only the line ends act, and the
-// other control bytes go out as they are.
-void Console::WriteByte(std::uint8_t byte) {
-  const std::optional<ControlByte> control = ControlByteOf(byte);
-  if (control && (terminal_ != nullptr || IsLineEnd(*control))) {
-    WriteControl(*control);
-  } else {
-    WriteGlyph(byte);
+std::size_t Console::CountShownBytes(std::string_view text) const {
+  std::size_t count = 0;
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 32 && (acting_bytes_ >> byte & 1) != 0) {
+      break;
+    }
+    ++count;
   }
+  return count;
 }
 
+// Each byte fills one cell at the cursor; a cursor beyond column 80 first moves to the next
+// line. The bytes go out a row at a time.
 void Console::WriteGlyphs(std::string_view bytes) {
-  for (char c : bytes) {
-    WriteGlyph(static_cast<std::uint8_t>(c));
+  while (!bytes.empty()) {
+    if (cursor_.column > kColumns) {
+      EndLine();
+    }
+    const auto fitting =
+        std::min(bytes.size(), static_cast<std::size_t>(kColumns + 1 - cursor_.column));
+    if (stream_ != nullptr) {
+      pending_.append(bytes.data(), fitting);
+    } else {
+      WriteGlyphsOnTerminal(bytes.substr(0, fitting));
+    }
+    cursor_.column += static_cast<int>(fitting);
+    bytes.remove_prefix(fitting);
   }
 }
 
-// Writes one cell at the cursor; a cursor beyond column 80 first moves to the next line.
-void Console::WriteGlyph(std::uint8_t byte) {
-  if (cursor_.column > kColumns) {
-    EndLine();
-  }
-  if (stream_ != nullptr) {
-    pending_ += static_cast<char>(byte);
-    ++cursor_.column;
-    return;
-  }
+// Glyphs that all fit into the cursor's row, from the cursor on.
+void Console::WriteGlyphsOnTerminal(std::string_view bytes) {
   PlaceTerminalCursor();
   EmitColour();
-  Emit(GlyphUtf8(byte));
+  for (char c : bytes) {
+    AppendGlyphUtf8(pending_, static_cast<std::uint8_t>(c));
+  }
   // With line wrap off a terminal of exactly 80 columns keeps its cursor in column 80, a
   // wider one moves on: after column 80 the column is not known.
-  terminal_column_ = cursor_.column < kColumns ? cursor_.column + 1 : 0;
-  ++cursor_.column;
+  const int last = cursor_.column + static_cast<int>(bytes.size()) - 1;
+  terminal_column_ = last < kColumns ? last + 1 : 0;
 }
 
 void Console::WriteControl(ControlByte control) {
@@ -328,7 +367,7 @@ void Console::WriteControl(ControlByte control) {
     return;
   case ControlByte::kTab:
     do {
-      WriteGlyph(' ');
+      WriteGlyphs(" ");
     } while ((cursor_.column - 1) % 8 != 0);
     return;
   case ControlByte::kLineFeed:

@@ -77,8 +77,9 @@ public:
 private:
   void StartOnTerminal();
   void EnterAt(CursorPosition start);
-  void WriteByte(std::uint8_t byte);
-  void WriteGlyph(std::uint8_t byte);
+  // How many bytes at the start of text show a glyph, up to the first that acts as a control.
+  std::size_t CountShownBytes(std::string_view text) const;
+  void WriteGlyphsOnTerminal(std::string_view bytes);
   void WriteControl(ControlByte control);
   void ClearTextArea();
   void PlaceTerminalCursor();
@@ -88,6 +89,7 @@ private:
   Terminal* terminal_;
   Stream* stream_;
   int text_rows_;
+  std::uint32_t acting_bytes_;
   CursorPosition cursor_;
   int colour_ = kStartColour;
   long scroll_count_ = 0;

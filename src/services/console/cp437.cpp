@@ -58,9 +58,8 @@ std::optional<std::uint8_t> ByteOfGlyph(char32_t character) {
   return std::nullopt;
 }
 
-std::string GlyphUtf8(std::uint8_t byte) {
+void AppendGlyphUtf8(std::string& out, std::uint8_t byte) {
   const char32_t c = GlyphOf(byte);
-  std::string out;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -71,7 +70,6 @@ std::string GlyphUtf8(std::uint8_t byte) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  return out;
 }
 
 } // namespace dockward

@@ -12,7 +12,7 @@ namespace dockward {
 char32_t GlyphOf(std::uint8_t byte);
 // The byte whose glyph is the character, for a typed character beyond ASCII.
 std::optional<std::uint8_t> ByteOfGlyph(char32_t character);
-// The glyph of byte as UTF-8.
-std::string GlyphUtf8(std::uint8_t byte);
+// Appends the glyph of byte as UTF-8.
+void AppendGlyphUtf8(std::string& out, std::uint8_t byte);
 
 } // namespace dockward
