@@ -2,8 +2,9 @@
 
 #include "services/conversion/text.h"
 
+#include <algorithm>
 #include <array>
-#include <vector>
+#include <span>
 
 namespace dockward {
 
@@ -23,10 +24,12 @@ void PutInteger(DataFile& file, std::int32_t base, FieldSpot spot, std::int16_t 
 std::string GetText(DataFile& file, std::int32_t base, TextFieldSpot spot) {
   std::array<std::uint8_t, 1> length{};
   GetField(file, base + spot.length.offset, length);
-  std::vector<std::uint8_t> characters(spot.text.width);
+  // No text field is wider than a length byte can count.
+  std::array<std::uint8_t, 255> buffer{};
+  const auto characters = std::span(buffer).first(std::min(spot.text.width, buffer.size()));
   GetField(file, base + spot.text.offset, characters);
-  const std::size_t kept = std::min<std::size_t>(length[0], spot.text.width);
-  return FitToWidth(std::string(characters.begin(), characters.begin() + static_cast<long>(kept)),
+  const std::size_t kept = std::min<std::size_t>(length[0], characters.size());
+  return FitToWidth(std::string_view(reinterpret_cast<const char*>(characters.data()), kept),
                     spot.text.width);
 }
 
