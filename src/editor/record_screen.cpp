@@ -44,7 +44,8 @@ void ShowFieldLabel(Console& console, std::string_view key, std::string_view lab
   console.SetForeground(kColours.label);
   console.PrintText(label, false);
   console.SetForeground(kColours.separator);
-  console.PrintText(flag == kTextFieldFlag ? " : " : " :", false);
+  console.PrintText(flag == kTextFieldFlag ? std::string_view(" : ") : std::string_view(" :"),
+                    false);
   console.SetForeground(kColours.value);
 }
 
