@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace dockward {
 
@@ -240,21 +239,15 @@ DecimalNumber ScanDecimal(std::string_view& rest) {
 }
 
 // The nearest double to the kept digits, found by a correctly rounding conversion of their
-// canonical text; a result out of range is an overflow when the number is large and an
-// underflow to 0 when it is small.
+// canonical text; a result too large for a double is an overflow, one too small comes out as
+// 0 or a subnormal. The program never leaves the C locale nor the default rounding mode.
 double ConvertDecimal(const DecimalNumber& number) {
   double magnitude = 0.0;
   if (!number.digits.empty()) {
     const std::string canonical = number.digits + 'e' + std::to_string(number.exponent);
-    const std::from_chars_result result =
-        std::from_chars(canonical.data(), canonical.data() + canonical.size(), magnitude);
-    if (result.ec == std::errc::result_out_of_range) {
-      const auto leading_power =
-          number.exponent + static_cast<std::int64_t>(number.digits.size()) - 1;
-      if (leading_power > 0) {
-        RaiseError(errors::kOverflow);
-      }
-      magnitude = 0.0;
+    magnitude = std::strtod(canonical.c_str(), nullptr);
+    if (std::isinf(magnitude)) {
+      RaiseError(errors::kOverflow);
     }
   }
   return number.negative ? -magnitude : magnitude;
@@ -283,11 +276,21 @@ double DecimalValue(std::string_view rest) {
 // Rounding
 // ---------------------------------------------------------------------------------------------
 
-// Halves go to the even neighbour whatever rounding mode the floating-point unit is in; the
-// fractional part x - trunc(x) is exact, so the halfway test is too.
+// Halves go to the even neighbour whatever rounding mode the floating-point unit is in: the
+// fractional part x - trunc(x) is exact, and so is each step from it. Infinities and NaN come
+// back as they are.
 double RoundHalfToEven(double x) {
-  const bool halfway = std::fabs(x - std::trunc(x)) == 0.5;
-  return halfway ? 2.0 * std::round(x / 2.0) : std::round(x);
+  const double whole = std::trunc(x);
+  const double fraction = std::fabs(x - whole);
+  const double away = whole + (x < 0 ? -1.0 : 1.0);
+  if (fraction < 0.5) {
+    return whole;
+  }
+  if (fraction > 0.5) {
+    return away;
+  }
+  const bool whole_is_even = std::trunc(whole / 2.0) * 2.0 == whole;
+  return whole_is_even ? whole : away;
 }
 
 } // namespace
