@@ -2,40 +2,48 @@
 # DOCKWARD's benchmark, one command: bash bench/run.sh
 #
 # Builds the release preset, writes a sample data file into a scratch directory and prints
-# three figures, each as a ratio of two things measured in this same run:
+# four figures, each as a ratio of things measured in this same run:
 #   (a) system calls of a scripted session, counted with strace, against the least the work
 #       needs: one positioned read per field the record load reads, one positioned write and
 #       one flush to the medium per field an edit writes, one write of the screen and prompt
 #       per pass, one read per byte of the typed answers;
-#   (b) the time from start to the first prompt against a minimal C++ program that opens the
-#       same file and prints one line (bench/baseline.cpp); at most 1.5;
-#   (c) the time per pass on a 64 GiB sparse data file against the 195,552-byte sample; the
+#   (b) the time from start to the first prompt and out again against a minimal C program
+#       that opens the same file, reads a record and prints one line (bench/startup_floor.c);
+#       goal: at most 1.2. A minimal C++ program (bench/baseline.cpp) is shown beside it;
+#   (c) the time per pass against a C program that makes exactly the same system calls and
+#       nothing else (bench/pass_floor.c); goal: at most 1.1;
+#   (d) the time per pass on a 64 GiB sparse data file against the 195,552-byte sample; the
 #       same within noise, since no cost may grow with the file.
-# Nothing outside the scratch directory is read or written, apart from the build.
+# The times are medians of runs that take turns, so that a change in the machine's load falls
+# on every program alike. Nothing outside the scratch directory is read or written, apart from
+# the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 readonly port=5
 readonly display_passes=40
 readonly edit_passes=20
-readonly session_passes=2000
-readonly timing_runs=200
+readonly session_passes=4000
+readonly startup_runs=501
+readonly session_runs=31
 readonly sparse_size=64G
 
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target dockward make_sample_data bench_baseline \
-  >/dev/null
+  bench_startup_floor bench_pass_floor bench_time_runs >/dev/null
 bin=$PWD/build/release
+dockward=$bin/dockward
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/sample" "$work/sparse"
 "$bin/tools/make_sample_data" "$work/sample/cxdata.dat"
 
-# Median seconds of row n of a hyperfine CSV export.
-median() {
-  awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"
+# The median wall time in seconds of each command, one line each: commands of a directory, an
+# input file and a program with its arguments, separated by ";", run in turns (time_runs.c).
+median_times() { # runs command [";" command...]
+  "$bin/bench/bench_time_runs" "$@"
 }
 
 # ---- (a) System calls -------------------------------------------------------------------------
@@ -64,7 +72,7 @@ count_calls() {
 trace_session() { # script-file
   (cd "$work/sample" &&
     strace -f -qq -e trace=openat,pread64,pwrite64,fdatasync,read,write -o "$work/trace.txt" \
-      "$bin/dockward" "$port" <"$1" >/dev/null)
+      "$dockward" "$port" <"$1" >/dev/null)
   count_calls "$work/trace.txt"
 }
 
@@ -108,62 +116,126 @@ echo
 
 # ---- (b) Start-up ---------------------------------------------------------------------------
 
-# With standard input empty, DOCKWARD shows the record and the prompt, finds no answer and ends
-# with error 62 at once: the run is its start-up and first prompt. Check that it gets there.
+# Answered with Q, DOCKWARD shows the record and the prompt and ends: the run is its start-up,
+# its first screen and its way out. Check that it gets there.
+printf 'q\n' >"$work/quit.txt"
 status=0
-(cd "$work/sample" && "$bin/dockward" "$port" </dev/null >"$work/first.txt") || status=$?
-if [ "$status" -ne 62 ] || ! grep -q "Q to Quit" "$work/first.txt"; then
-  echo "dockward $port did not reach its first prompt (exit status $status)" >&2
+(cd "$work/sample" && "$dockward" "$port" <"$work/quit.txt" >"$work/first.txt") || status=$?
+if [ "$status" -ne 0 ] || ! grep -q "Q to Quit" "$work/first.txt"; then
+  echo "dockward $port did not show its first prompt and quit (exit status $status)" >&2
   exit 1
 fi
 
-(cd "$work/sample" && hyperfine -N -i --style none --warmup 20 --runs "$timing_runs" \
-  --export-csv "$work/start.csv" "$bin/dockward $port" "$bin/bench/bench_baseline" >/dev/null 2>&1)
-awk -v d="$(median "$work/start.csv" 1)" -v b="$(median "$work/start.csv" 2)" \
-  -v runs="$timing_runs" -v port="$port" 'BEGIN {
-  ratio = d / b
-  printf "(b) Start to first prompt, median of %d runs each (hyperfine)\n", runs
-  printf "    dockward %d     %8.3f ms\n", port, d * 1000
-  printf "    baseline       %8.3f ms   (bench/baseline.cpp: open, one read, one line)\n", b * 1000
-  printf "    ratio          %8.2f      %s\n\n", ratio, ratio <= 1.5 ? "within 1.5" : "ABOVE 1.5" }'
+mapfile -t start < <(median_times "$startup_runs" \
+  "$work/sample" "$work/quit.txt" "$dockward" "$port" ";" \
+  "$work/sample" "$work/quit.txt" "$bin/bench/bench_startup_floor" ";" \
+  "$work/sample" "$work/quit.txt" "$bin/bench/bench_baseline")
+awk -v d="${start[0]}" -v c="${start[1]}" -v b="${start[2]}" -v runs="$startup_runs" \
+  -v port="$port" 'BEGIN {
+  ratio = d / c
+  printf "(b) Start to the first prompt and out, from fork to exit, median of %d runs each\n", runs
+  printf "    dockward %d      %8.1f us   (answered with Q)\n", port, d * 1e6
+  printf "    C program       %8.1f us   (bench/startup_floor.c: open, read 126 bytes, one line)\n",
+    c * 1e6
+  printf "    ratio           %8.2f      %s\n", ratio, ratio <= 1.2 ? "within 1.2" : "ABOVE 1.2"
+  printf "    C++ program     %8.1f us   (bench/baseline.cpp, the same with iostreams): ratio %.2f\n\n",
+    b * 1e6, d / b }'
 
-# ---- (c) Time per pass with a 64 GiB sparse file --------------------------------------------
+# ---- (c) Time per pass against the floor ----------------------------------------------------
+
+# The floor program is given what a pass of DOCKWARD reads and writes, taken from a trace of a
+# session of three passes: the fields of the first record load, and the screen of the second
+# pass, which is every later pass's screen.
+printf '\n\nq\n' >"$work/three.txt"
+(cd "$work/sample" &&
+  strace -qq -s 0 -o "$work/three.trace" "$dockward" "$port" <"$work/three.txt" >"$work/three.out")
+fields=$(awk '
+  /^openat\(.*"cxdata\.dat"/ { fd = $NF; next }
+  fd != "" && index($0, "pread64(" fd ",") {
+    sub(/^[^,]*, ""\.\.\., /, ""); sub(/\).*/, ""); split($0, part, ", ")
+    printf "%s@%s ", part[1], part[2]
+  }
+  fd != "" && /^write\(1,/ { exit }' "$work/three.trace")
+read -r first_write second_write < <(awk '/^write\(1,/ && ++writes <= 2 {
+  sub(/.*, /, ""); sub(/\).*/, ""); printf "%s ", $0 } END { print "" }' "$work/three.trace")
+dd if="$work/three.out" of="$work/screen.bin" bs=1 skip="$first_write" count="$second_write" \
+  status=none
+read -ra field_args <<<"$fields"
+floor=("$bin/bench/bench_pass_floor" "$work/screen.bin" "${field_args[@]}")
+
+# Both make the same calls: everything after the first pass, with the data file's descriptor
+# named alike.
+calls_after_first_pass() { # trace
+  awk '
+    /^openat\(.*"cxdata\.dat"/ { fd = $NF; next }
+    fd == "" { next }
+    !started { started = /^read\(0,/; next }
+    { gsub("\\(" fd ",", "(F,"); gsub(/ +=/, " ="); print }' "$1"
+}
+(cd "$work/sample" && strace -qq -s 0 -o "$work/floor.trace" "${floor[@]}" <"$work/three.txt" \
+  >/dev/null)
+if ! cmp -s <(calls_after_first_pass "$work/three.trace") \
+  <(calls_after_first_pass "$work/floor.trace"); then
+  echo "the floor program does not make the system calls of a pass of dockward:" >&2
+  diff <(calls_after_first_pass "$work/three.trace") \
+    <(calls_after_first_pass "$work/floor.trace") >&2 || true
+  exit 1
+fi
+
+# Empty answers run nothing, so each line is one pass; one pass alone gives the fixed costs.
+for ((i = 1; i < session_passes; i++)); do printf '\n'; done >"$work/session.txt"
+printf 'q\n' >>"$work/session.txt"
+
+mapfile -t pass < <(median_times "$session_runs" \
+  "$work/sample" "$work/session.txt" "$dockward" "$port" ";" \
+  "$work/sample" "$work/quit.txt" "$dockward" "$port" ";" \
+  "$work/sample" "$work/session.txt" "${floor[@]}" ";" \
+  "$work/sample" "$work/quit.txt" "${floor[@]}")
+awk -v passes="$session_passes" -v d="${pass[0]}" -v d1="${pass[1]}" -v f="${pass[2]}" \
+  -v f1="${pass[3]}" -v calls="${#field_args[@]}" -v runs="$session_runs" '
+  BEGIN {
+  dockward = (d - d1) / (passes - 1)
+  floor = (f - f1) / (passes - 1)
+  ratio = dockward / floor
+  printf "(c) Time per pass: sessions of %d passes less one pass, median of %d runs each\n",
+    passes, runs
+  printf "    dockward %8.2f us per pass\n", dockward * 1e6
+  printf "    floor    %8.2f us per pass   (bench/pass_floor.c: the same %d pread64, one write,\n",
+    floor * 1e6, calls
+  printf "                                  one read per byte; strace shows the same calls)\n"
+  printf "    ratio    %8.2f      %s\n\n", ratio, ratio <= 1.1 ? "within 1.1" : "ABOVE 1.1" }'
+
+# ---- (d) Time per pass with a 64 GiB sparse file --------------------------------------------
 
 # A sparse file takes no room for its hole, but check anyway that the copy of the sample fits
 # and that the file system really keeps the hole off the disk.
 free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
 if [ "$free_kib" -lt 1024 ]; then
-  echo "(c) skipped: less than 1 MiB free in $work"
+  echo "(d) skipped: less than 1 MiB free in $work"
   exit 0
 fi
 cp "$work/sample/cxdata.dat" "$work/sparse/cxdata.dat"
 if ! truncate -s "$sparse_size" "$work/sparse/cxdata.dat" 2>/dev/null ||
   [ "$(du -k "$work/sparse/cxdata.dat" | cut -f1)" -gt 1024 ]; then
   rm -f "$work/sparse/cxdata.dat"
-  echo "(c) skipped: the file system in $work can't hold a sparse file of $sparse_size"
+  echo "(d) skipped: the file system in $work can't hold a sparse file of $sparse_size"
   exit 0
 fi
 sparse_bytes=$(stat -c %s "$work/sparse/cxdata.dat")
 sparse_kib=$(du -k "$work/sparse/cxdata.dat" | cut -f1)
 
-# Empty answers run nothing, so each line is one pass; one pass alone gives the fixed costs.
-for ((i = 1; i < session_passes; i++)); do printf '\n'; done >"$work/session.txt"
-printf 'q\n' >>"$work/session.txt"
-printf 'q\n' >"$work/one.txt"
-
-session() { # directory script
-  echo "cd $work/$1 && exec $bin/dockward $port < $work/$2 > /dev/null"
-}
-hyperfine --style none --warmup 3 --runs 20 --export-csv "$work/pass.csv" \
-  "$(session sample session.txt)" "$(session sparse session.txt)" \
-  "$(session sample one.txt)" "$(session sparse one.txt)" >/dev/null 2>&1
+mapfile -t sparse < <(median_times "$session_runs" \
+  "$work/sample" "$work/session.txt" "$dockward" "$port" ";" \
+  "$work/sparse" "$work/session.txt" "$dockward" "$port" ";" \
+  "$work/sample" "$work/quit.txt" "$dockward" "$port" ";" \
+  "$work/sparse" "$work/quit.txt" "$dockward" "$port")
 awk -v passes="$session_passes" -v bytes="$sparse_bytes" -v kib="$sparse_kib" \
-  -v small="$(median "$work/pass.csv" 1)" -v large="$(median "$work/pass.csv" 2)" \
-  -v small_one="$(median "$work/pass.csv" 3)" -v large_one="$(median "$work/pass.csv" 4)" 'BEGIN {
+  -v small="${sparse[0]}" -v large="${sparse[1]}" -v small_one="${sparse[2]}" \
+  -v large_one="${sparse[3]}" -v runs="$session_runs" 'BEGIN {
   small_pass = (small - small_one) / (passes - 1)
   large_pass = (large - large_one) / (passes - 1)
   ratio = large_pass / small_pass
-  printf "(c) Time per pass: sessions of %d passes less one pass, median of 20 runs each\n", passes
+  printf "(d) Time per pass on a sparse file, median of %d runs each\n", runs
   printf "    195,552-byte sample   %8.2f us per pass\n", small_pass * 1e6
   printf "    64 GiB sparse file    %8.2f us per pass   (%s bytes, %d KiB on disk)\n",
     large_pass * 1e6, bytes, kib

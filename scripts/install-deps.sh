@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing DOCKWARD need. The program itself
 # needs only the C library; the rest is for the tests, the fuzzers and the tools (dpkg-dev and
-# lintian for the Debian package, strace and hyperfine for the benchmark).
+# lintian for the Debian package, strace for the benchmark).
 set -euo pipefail
 
 packages=(cmake make g++ clang-14 libclang-rt-14-dev clang-format libgtest-dev libvterm-dev
-          pkg-config strace file dpkg-dev lintian hyperfine)
+          pkg-config strace file dpkg-dev lintian)
 
 missing=()
 for package in "${packages[@]}"; do
