@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> fie
   if (read.Failed()) {
     RaiseError(ErrorFromErrno(read.error, FileOperation::kRead));
   }
-  std::fill(field.begin() + read.value, field.end(), std::uint8_t{0});
+  std::fill(field.begin() + static_cast<std::ptrdiff_t>(read.value), field.end(), std::uint8_t{0});
 }
 
 void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field) {
