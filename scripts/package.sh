@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds every release artefact of the commit checked out into dist/, one step after another:
+# the Debian packages for amd64, arm64 and armhf (each one checked with lintian), the source
+# tarball, and SHA256SUMS over all of them.
+#
+#   bash scripts/package.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+version=$(sed -n 's/^project(dockward VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+jobs=$(nproc)
+# Time stamps in the packages and the tarball come from the commit, so that the same commit
+# gives the same bytes.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+
+rm -rf dist
+mkdir dist
+
+# A Debian package from a configure preset, built in a folder of its own without the tests.
+build_deb() { # preset
+  local build=build/dist-$1
+  cmake --preset "$1" -B "$build" -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$build" -j "$jobs" --target deb >/dev/null
+  lintian --fail-on error,warning "$build"/dockward_"$version"_*.deb
+  cp "$build"/dockward_"$version"_*.deb dist/
+}
+
+echo "== Debian package, amd64"
+build_deb release
+echo "== Debian package, arm64"
+build_deb arm64
+echo "== Debian package, armhf"
+build_deb armhf
+
+echo "== source tarball"
+git archive --format=tar --prefix="dockward-$version/" HEAD |
+  gzip -9 -n >"dist/dockward-$version.tar.gz"
+
+echo "== checksums"
+(cd dist && sha256sum -- * >SHA256SUMS)
+cat dist/SHA256SUMS
