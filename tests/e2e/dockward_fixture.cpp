@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <ostream>
 #include <regex>
@@ -21,9 +22,21 @@ void DockwardTest::WriteDataFile(const DataFileBuilder& file) {
   file.WriteTo(DataFilePath());
 }
 
+std::vector<std::string> ProgramCommand() {
+  const char* command = std::getenv("DOCKWARD_E2E_COMMAND");
+  if (command == nullptr) {
+    return {DOCKWARD_BINARY};
+  }
+  std::vector<std::string> words;
+  std::istringstream stream(command);
+  for (std::string word; stream >> word;) {
+    words.push_back(word);
+  }
+  return words;
+}
+
 PtyProgram DockwardTest::Dockward(std::vector<std::string> arguments) const {
-  PtyProgram program;
-  program.argv.push_back(DOCKWARD_BINARY);
+  PtyProgram program(ProgramCommand());
   program.argv.insert(program.argv.end(), arguments.begin(), arguments.end());
   program.working_directory = dir_.Path();
   return program;

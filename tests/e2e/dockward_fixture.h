@@ -34,6 +34,13 @@ inline constexpr std::string_view kCommandPrompt = " Which one(A-K, 1-3, Q to Qu
 // ---------------------------------------------------------------------------------------------
 // The run.
 
+// The words of the command that starts the program under test: the build's own dockward, or,
+// where the environment variable DOCKWARD_E2E_COMMAND is set, its blank-separated words, such
+// as an emulator and a dockward built for another machine
+// ("qemu-s390x -L /usr/s390x-linux-gnu build/s390x/dockward"). The redirected tests run so
+// against the builds for other machines.
+std::vector<std::string> ProgramCommand();
+
 class DockwardTest : public ::testing::Test {
 protected:
   // The data file holding fields as port kPort's record and the builder's filler elsewhere.

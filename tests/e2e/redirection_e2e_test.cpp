@@ -157,6 +157,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
+// Every kind of field from a script, the whole session redirected: the file holds exactly the
+// builder's bytes for the new values, least significant byte first, on whatever machine the
+// program was built for.
+
+TEST_F(RedirectionE2eTest, AScriptOfEveryKindOfEditWritesExactlyThoseFields) {
+  PortFields port = Port();
+  WriteDataFile(DataFileBuilder().SetPort(kPort, port).SetUser(7, {"Blackbeard"}));
+  Start({"5"}, InputFile("a\nNova\nc\nSea Wolf\nd\n7\nb\n8\ne\n500\ni\n20\n3\n100\nq\n"),
+        Redirection::File(output_dir_.File("out")));
+  ASSERT_EQ(screen_.WaitForExit(), 0) << Text(ReadFileBytes(output_dir_.File("out")));
+
+  port.name = {"Nova", 4, '\0'};
+  port.last_ship = {"Sea Wolf", 8, '\0'};
+  port.robber = 7;
+  // Class 8's pattern makes all three signs negative; the sizes stay, and the new maximum
+  // takes the sign of the class.
+  port.stored_class = 8;
+  port.price_change = {-5, -7, -100};
+  port.on_hand[0] = 500;
+  port.production[1] = 20;
+  const Bytes expected = DataFileBuilder().SetPort(kPort, port).SetUser(7, {"Blackbeard"}).Build();
+  EXPECT_EQ(DiffRanges(expected, DataFileBytes()), std::vector<std::size_t>{});
+}
+
+// ---------------------------------------------------------------------------------------------
 // Redirected output.
 
 TEST_F(RedirectionE2eTest, OutputToAFileGetsTheScreenAndLineEndsWhileTheTerminalShowsTheEcho) {
@@ -360,8 +385,11 @@ TEST_P(ScriptRestE2eTest, IsLeftForTheNextCommand) {
   const std::string rest = "REST 1" + end + "REST 2" + end;
   WriteFileBytes(dir_.File("script"), BytesOf("k" + end + "q" + end + rest));
   const char* script =
-      c.from_pipe ? R"(cat script | { "$0" 5; cat; })" : R"({ "$0" 5; cat; } < script)";
-  PtyProgram shell({"/bin/sh", "-c", script, DOCKWARD_BINARY});
+      c.from_pipe ? R"(cat script | { "$@" 5; cat; })" : R"({ "$@" 5; cat; } < script)";
+  PtyProgram shell({"/bin/sh", "-c", script, "sh"});
+  for (const std::string& word : ProgramCommand()) {
+    shell.argv.push_back(word);
+  }
   shell.working_directory = dir_.Path();
   shell.stdout_to = Redirection::Pipe();
   screen_.Start(shell);
