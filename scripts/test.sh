@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds DOCKWARD with g++ and with clang, and runs every test:
 # the unit and end-to-end tests, the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, lintian on the Debian package, and each fuzzer for a short time.
+# UndefinedBehaviorSanitizer, the unit tests and the redirected end-to-end tests of the builds
+# for arm64, armhf and s390x under qemu-user, lintian on the Debian package, and each fuzzer
+# for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-for preset in debug clang sanitize; do
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
-done
+build_and_test() { # preset
+  echo "== $1"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  ctest --preset "$1" -j "$jobs"
+}
+
+build_and_test debug
+
+# The builds for other machines run the debug build's end-to-end tests against their program,
+# so they start once it is built. They run beside the rest, which leaves a core idle while its
+# tests wait on terminals and its fuzzers run for their time; their output follows at the end.
+cross_log=build/cross-tests.log
+(for preset in arm64 armhf s390x; do build_and_test "$preset"; done) >"$cross_log" 2>&1 &
+cross_tests=$!
+
+build_and_test clang
+build_and_test sanitize
 
 echo "== release package, lintian"
 cmake --preset release >/dev/null
@@ -22,3 +36,8 @@ lintian --fail-on error,warning build/release/dockward_*.deb
 
 echo "== fuzz"
 bash scripts/fuzz.sh 20
+
+cross_status=0
+wait "$cross_tests" || cross_status=$?
+cat "$cross_log"
+exit "$cross_status"
