@@ -22,9 +22,14 @@ build_and_test debug
 # The builds for other machines run the debug build's end-to-end tests against their program,
 # so they start once it is built. They run beside the rest, which leaves a core idle while its
 # tests wait on terminals and its fuzzers run for their time; their output follows at the end.
+# With job control on while it starts, the background job gets a process group of its own,
+# which a failure in the foreground ends with it.
 cross_log=build/cross-tests.log
+set -m
 (for preset in arm64 armhf s390x; do build_and_test "$preset"; done) >"$cross_log" 2>&1 &
 cross_tests=$!
+set +m
+trap 'kill -- -"$cross_tests" 2>/dev/null || true' EXIT
 
 build_and_test clang
 build_and_test sanitize
