@@ -50,10 +50,12 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/
 
 # ---- The Debian package -------------------------------------------------------------------
 
+# A package for Linux machines, built with Debian's tools.
 find_program(DPKG_DEB dpkg-deb)
 find_program(DPKG_ARCHITECTURE dpkg-architecture)
 find_program(DPKG_QUERY dpkg-query)
-if(NOT DPKG_DEB OR NOT DPKG_ARCHITECTURE OR NOT DPKG_QUERY)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT DPKG_DEB OR NOT DPKG_ARCHITECTURE
+   OR NOT DPKG_QUERY)
   return()
 endif()
 
@@ -62,7 +64,11 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE targe
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${DPKG_ARCHITECTURE} -f -t ${target_triple} -q DEB_HOST_ARCH
                 OUTPUT_VARIABLE deb_architecture OUTPUT_STRIP_TRAILING_WHITESPACE
-                ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+                RESULT_VARIABLE status ERROR_QUIET)
+if(NOT status EQUAL 0)
+  message(STATUS "deb: ${target_triple} is no Debian architecture; no target deb")
+  return()
+endif()
 
 # The source packages of the compiler's runtime that the program links statically, with
 # their versions: each library's owner, then that owner's source.
