@@ -18,10 +18,11 @@ export SOURCE_DATE_EPOCH
 rm -rf dist
 mkdir dist
 
-# A Debian package from a configure preset, built in a folder of its own without the tests.
+# A Debian package from a configure preset, built in a folder of its own without the tests
+# (and so without a use for the test program the cross presets name).
 build_deb() { # preset
   local build=build/dist-$1
-  cmake --preset "$1" -B "$build" -DBUILD_TESTING=OFF >/dev/null
+  cmake --preset "$1" -B "$build" -DBUILD_TESTING=OFF --no-warn-unused-cli >/dev/null
   cmake --build "$build" -j "$jobs" --target deb >/dev/null
   lintian --fail-on error,warning "$build"/dockward_"$version"_*.deb
   cp "$build"/dockward_"$version"_*.deb dist/
