@@ -21,7 +21,7 @@ void PutInteger(DataFile& file, std::int32_t base, FieldSpot spot, std::int16_t 
   PutField(file, base + spot.offset, bytes);
 }
 
-std::string GetText(DataFile& file, std::int32_t base, TextFieldSpot spot) {
+void GetText(DataFile& file, std::int32_t base, TextFieldSpot spot, std::string& text) {
   std::array<std::uint8_t, 1> length{};
   GetField(file, base + spot.length.offset, length);
   // No text field is wider than a length byte can count.
@@ -29,8 +29,8 @@ std::string GetText(DataFile& file, std::int32_t base, TextFieldSpot spot) {
   const auto characters = std::span(buffer).first(std::min(spot.text.width, buffer.size()));
   GetField(file, base + spot.text.offset, characters);
   const std::size_t kept = std::min<std::size_t>(length[0], characters.size());
-  return FitToWidth(std::string_view(reinterpret_cast<const char*>(characters.data()), kept),
-                    spot.text.width);
+  text.assign(reinterpret_cast<const char*>(characters.data()), kept);
+  text.resize(spot.text.width, ' ');
 }
 
 void PutText(DataFile& file, std::int32_t base, TextFieldSpot spot, std::string_view text) {

@@ -15,9 +15,10 @@ namespace dockward {
 std::int16_t GetInteger(DataFile& file, std::int32_t base, FieldSpot spot);
 void PutInteger(DataFile& file, std::int32_t base, FieldSpot spot, std::int16_t value);
 
-// The text cut to its length byte (the whole field when that exceeds the width) and filled
-// with blanks to the field's width; reads the length byte, then the characters.
-std::string GetText(DataFile& file, std::int32_t base, TextFieldSpot spot);
+// Sets text to the field's text cut to its length byte (the whole field when that exceeds the
+// width) and filled with blanks to the field's width; reads the length byte, then the
+// characters. Refilling the same string at every pass keeps its storage.
+void GetText(DataFile& file, std::int32_t base, TextFieldSpot spot, std::string& text);
 // Stores the characters of text (at most the width) with NUL bytes to the width: first the
 // length byte, then the characters.
 void PutText(DataFile& file, std::int32_t base, TextFieldSpot spot, std::string_view text);

@@ -9,11 +9,16 @@ bool IsNamedUser(std::int16_t user) {
 }
 
 PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port) {
+  PortRecord record;
+  LoadPortRecord(file, console, port, record);
+  return record;
+}
+
+void LoadPortRecord(DataFile& file, Console& console, std::int16_t port, PortRecord& record) {
   using namespace port_fields;
   const std::int32_t base = PortRecordBase(port);
-  PortRecord record;
 
-  record.port_name = GetText(file, base, kPortName);
+  GetText(file, base, kPortName, record.port_name);
   // The stored class is read and dropped: the class shown is always derived from the signs.
   // The read stays so that the load asks the file for its fields in their fixed order, and a
   // file that can't be read there fails where that order says.
@@ -29,13 +34,15 @@ PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port) {
   }
   record.port_class = DerivePortClass(port, negative_total);
 
-  record.last_ship_name = GetText(file, base, kLastShipName);
+  GetText(file, base, kLastShipName, record.last_ship_name);
   record.robber = GetInteger(file, base, kLastRobber);
   // Only a robber whose name the screen shows has his user-name record read, so that a
   // damaged robber number can't stop the record from being shown and mended.
-  record.robber_name = IsNamedUser(record.robber)
-                           ? GetText(file, UserRecordBase(record.robber), kUserName)
-                           : std::string(kUserNameWidth, ' ');
+  if (IsNamedUser(record.robber)) {
+    GetText(file, UserRecordBase(record.robber), kUserName, record.robber_name);
+  } else {
+    record.robber_name.assign(kUserNameWidth, ' ');
+  }
 
   for (Product product : kProducts) {
     record.on_hand[IndexOf(product)] = GetInteger(file, base, kOnHand[IndexOf(product)]);
@@ -44,7 +51,6 @@ PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port) {
   for (Product product : kProducts) {
     record.production[IndexOf(product)] = GetInteger(file, base, kProduction[IndexOf(product)]);
   }
-  return record;
 }
 
 } // namespace dockward

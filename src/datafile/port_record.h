@@ -32,5 +32,7 @@ bool IsNamedUser(std::int16_t user);
 // Reads the port's fields in their fixed order and prints the screen's empty first line on
 // its way, between the stock and the production.
 PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port);
+// The same into a record kept from pass to pass, whose texts keep their storage.
+void LoadPortRecord(DataFile& file, Console& console, std::int16_t port, PortRecord& record);
 
 } // namespace dockward

@@ -9,8 +9,9 @@
 namespace dockward {
 
 void RunEditLoop(Session& session) {
+  PortRecord record;
   while (!session.quit) {
-    const PortRecord record = LoadPortRecord(*session.file, *session.console, session.port);
+    LoadPortRecord(*session.file, *session.console, session.port, record);
     ShowRecordScreen(*session.console, record);
     const std::string key = ReadCommandKey(session);
     DispatchCommand(session, record, key);
