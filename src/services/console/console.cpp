@@ -21,7 +21,6 @@ namespace {
 constexpr std::array<int, 16> kAnsiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
                                                  90, 94, 92, 96, 91, 95, 93, 97};
 constexpr int kBlinkingColours = 16;
-constexpr int kLastColour = 31;
 
 constexpr std::string_view kCursorRequest = "\x1b[6n";
 constexpr std::string_view kNoLineWrap = "\x1b[?7l";
@@ -70,14 +69,10 @@ constexpr std::uint32_t ActingBytes(bool on_terminal) {
   return bits;
 }
 
-std::string NumberText(long value) {
-  std::array<char, 24> digits{};
-  auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  return std::string(digits.data(), end);
-}
-
-std::string CursorTo(int row, int column) {
-  return "\x1b[" + NumberText(row) + ";" + NumberText(column) + "H";
+void AppendNumber(std::string& out, int value) {
+  std::array<char, 12> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
 // The answer "ESC [ row ; column R" to a cursor position request, if it is one.
@@ -172,8 +167,12 @@ void Console::StartOnTerminal() {
   terminal_->Write(kCursorRequest);
   const CursorPosition start = ReadCursorAnswer(*terminal_).value_or(CursorPosition{rows, 1});
 
-  const std::string text_area =
-      text_rows_ < rows ? "\x1b[1;" + NumberText(text_rows_) + "r" : std::string();
+  std::string text_area;
+  if (text_rows_ < rows) {
+    text_area = "\x1b[1;";
+    AppendNumber(text_area, text_rows_);
+    text_area += 'r';
+  }
   Emit(kNoLineWrap);
   Emit(kHideCursor);
   Emit(text_area);
@@ -191,7 +190,7 @@ void Console::EnterAt(CursorPosition start) {
   cursor_ = {start.row, start.column > kColumns ? kColumns + 1 : start.column};
   if (cursor_.row > text_rows_) {
     cursor_.row = text_rows_;
-    Emit(CursorTo(text_rows_, 1));
+    EmitCursorTo(text_rows_, 1);
     // The row the scroll brings in takes the background in force, which until now is the
     // one the previous program left.
     EmitColour();
@@ -250,11 +249,8 @@ void Console::Flush() {
 // ---------------------------------------------------------------------------------------------
 // Printing
 
-void Console::SetForeground(int colour) {
-  if (colour < 0 || colour > kLastColour) {
-    RaiseError(errors::kIllegalFunctionCall);
-  }
-  colour_ = colour;
+void Console::RejectColour() {
+  RaiseError(errors::kIllegalFunctionCall);
 }
 
 void Console::PrintText(std::string_view text, bool end_line) {
@@ -298,7 +294,7 @@ void Console::EndLine() {
     return;
   }
   if (terminal_row_ != cursor_.row) {
-    Emit(CursorTo(cursor_.row, 1));
+    EmitCursorTo(cursor_.row, 1);
   }
   // At the foot of the scrolling region the line feed scrolls the text area, and the row
   // it brings in takes the background of the colour in force.
@@ -408,7 +404,7 @@ void Console::WriteControl(ControlByte control) {
 void Console::ClearTextArea() {
   EmitColour();
   for (int row = 1; row <= text_rows_; ++row) {
-    Emit(CursorTo(row, 1));
+    EmitCursorTo(row, 1);
     Emit(kEraseRow);
   }
   terminal_row_ = text_rows_;
@@ -421,7 +417,7 @@ void Console::PlaceTerminalCursor() {
   if (terminal_row_ == cursor_.row && terminal_column_ == column) {
     return;
   }
-  Emit(CursorTo(cursor_.row, column));
+  EmitCursorTo(cursor_.row, column);
   terminal_row_ = cursor_.row;
   terminal_column_ = column;
 }
@@ -432,8 +428,18 @@ void Console::EmitColour() {
   }
   const bool blinking = colour_ >= kBlinkingColours;
   const int ansi = kAnsiForeground[static_cast<std::size_t>(colour_ % kBlinkingColours)];
-  Emit(std::string("\x1b[0;") + (blinking ? "5;" : "") + NumberText(ansi) + ";40m");
+  Emit(blinking ? "\x1b[0;5;" : "\x1b[0;");
+  AppendNumber(pending_, ansi);
+  Emit(";40m");
   emitted_colour_ = colour_;
+}
+
+void Console::EmitCursorTo(int row, int column) {
+  Emit("\x1b[");
+  AppendNumber(pending_, row);
+  Emit(";");
+  AppendNumber(pending_, column);
+  Emit("H");
 }
 
 // ---------------------------------------------------------------------------------------------

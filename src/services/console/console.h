@@ -28,6 +28,7 @@ class Console {
 public:
   static constexpr int kColumns = 80;
   static constexpr int kStartColour = 7;
+  static constexpr int kLastColour = 31;
 
   // A console on a terminal. It asks the terminal where its cursor stands and how large it
   // is, keeps the terminal's last row outside the text area, and scrolls the text area once
@@ -41,7 +42,12 @@ public:
   ~Console();
 
   // 0..15 a colour, 16..31 the same colour blinking; any other number raises error 5.
-  void SetForeground(int colour);
+  void SetForeground(int colour) {
+    if (colour < 0 || colour > kLastColour) {
+      RejectColour();
+    }
+    colour_ = colour;
+  }
   void PrintText(std::string_view text, bool end_line);
   void PrintInteger(std::int16_t value, bool end_line);
   void EndLine();
@@ -75,6 +81,7 @@ public:
   void Finish();
 
 private:
+  [[noreturn]] static void RejectColour();
   void StartOnTerminal();
   void EnterAt(CursorPosition start);
   // How many bytes at the start of text show a glyph, up to the first that acts as a control.
@@ -85,6 +92,7 @@ private:
   void PlaceTerminalCursor();
   void Emit(std::string_view bytes) { pending_.append(bytes); }
   void EmitColour();
+  void EmitCursorTo(int row, int column);
 
   Terminal* terminal_;
   Stream* stream_;
