@@ -258,23 +258,29 @@ void Console::PrintText(std::string_view text, bool end_line) {
   if (length > 0 && cursor_.column > 1 && length > kColumns + 1 - cursor_.column) {
     EndLine();
   }
-  // The shown bytes go out a run at a time; each byte that acts ends a run.
+  // Most texts fit into the row, hold no byte that acts and, on redirected output, go out as
+  // they are.
+  if (stream_ != nullptr && cursor_.column + length <= kColumns + 1 &&
+      CountShownBytes(text) == text.size()) {
+    pending_.append(text);
+    cursor_.column += length;
+  } else {
+    PrintGlyphsAndControls(text);
+  }
+  if (end_line) {
+    EndLine();
+  }
+}
+
+// The shown bytes go out a run at a time; each byte that acts ends a run.
+void Console::PrintGlyphsAndControls(std::string_view text) {
   for (std::size_t shown = CountShownBytes(text); shown < text.size();
        shown = CountShownBytes(text)) {
     WriteGlyphs(text.substr(0, shown));
     WriteControl(*ControlByteOf(static_cast<std::uint8_t>(text[shown])));
     text.remove_prefix(shown + 1);
   }
-  // Most texts fit into the row and, on redirected output, go out as they are.
-  if (stream_ != nullptr && cursor_.column + static_cast<int>(text.size()) <= kColumns + 1) {
-    pending_.append(text);
-    cursor_.column += static_cast<int>(text.size());
-  } else {
-    WriteGlyphs(text);
-  }
-  if (end_line) {
-    EndLine();
-  }
+  WriteGlyphs(text);
 }
 
 // The integer form: a blank or "-" for the sign, the digits, one blank.

@@ -86,6 +86,7 @@ private:
   void EnterAt(CursorPosition start);
   // How many bytes at the start of text show a glyph, up to the first that acts as a control.
   std::size_t CountShownBytes(std::string_view text) const;
+  void PrintGlyphsAndControls(std::string_view text);
   void WriteGlyphsOnTerminal(std::string_view bytes);
   void WriteControl(ControlByte control);
   void ClearTextArea();
