@@ -5,6 +5,7 @@
 // a file that may only be read, and for a medium that fills up.
 
 #include "services/platform/platform.h"
+#include "services/platform/posix_platform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,10 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
+  // Its failures are the ones a POSIX file system gives.
+  FileFailure Failure(int error, FileOperation operation) const override {
+    return ErrnoFailure(error, operation);
+  }
 
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   int OpenHandles() const { return open_handles_; }

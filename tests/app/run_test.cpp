@@ -263,6 +263,7 @@ TEST(RunTest, AnUnexpectedFailurePassesThroughWithTheScreenPutBack) {
     SysResult WriteAt(int, std::span<const std::uint8_t>, std::int64_t) override { return {}; }
     SysResult Flush(int) override { return {}; }
     void Close(int) override {}
+    FileFailure Failure(int, FileOperation) const override { return {}; }
   };
   test::FakeTerminal terminal;
   terminal.AnswerCursorRequestsWith("\x1b[3;1R");

@@ -79,6 +79,9 @@ public:
     ++closes;
     real_.Close(handle);
   }
+  FileFailure Failure(int error, FileOperation operation) const override {
+    return real_.Failure(error, operation);
+  }
 
 private:
   static Transfer TransferAt(std::int64_t offset, std::size_t width) {

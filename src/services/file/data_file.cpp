@@ -2,11 +2,9 @@
 
 #include "services/conversion/text.h"
 #include "services/error.h"
-#include "services/file/errno_errors.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -49,13 +47,14 @@ std::int64_t OffsetOf(std::int32_t position) {
 int WriteAndFlush(DataFile& file, std::span<const std::uint8_t> field, std::int64_t offset) {
   const SysResult written = file.files->WriteAt(file.handle, field, offset);
   if (written.Failed()) {
-    return ErrorFromErrno(written.error, FileOperation::kWrite);
+    return file.files->Failure(written.error, FileOperation::kWrite).error_number;
   }
   if (static_cast<std::size_t>(written.value) < field.size()) {
     return errors::kDiskFull;
   }
   const SysResult flushed = file.files->Flush(file.handle);
-  return flushed.Failed() ? ErrorFromErrno(flushed.error, FileOperation::kFlush) : 0;
+  return flushed.Failed() ? file.files->Failure(flushed.error, FileOperation::kFlush).error_number
+                          : 0;
 }
 
 } // namespace
@@ -63,9 +62,11 @@ int WriteAndFlush(DataFile& file, std::span<const std::uint8_t> field, std::int6
 DataFile OpenDataFile(FileSystem& files) {
   std::string name(kDataFileName);
   SysResult opened = files.Open(name, FileAccess::kReadWrite);
-  if (opened.error == ENOENT) {
+  if (opened.Failed() &&
+      files.Failure(opened.error, FileOperation::kOpen).error_number == errors::kFileNotFound) {
     name = FindDataFileName(files);
   }
+  FileFailure failure;
   for (FileAccess access : kAccessFallbacks) {
     if (name != kDataFileName || access != FileAccess::kReadWrite) {
       opened = files.Open(name, access);
@@ -73,11 +74,12 @@ DataFile OpenDataFile(FileSystem& files) {
     if (!opened.Failed()) {
       return DataFile{&files, static_cast<int>(opened.value), access};
     }
-    if (!IsAccessRefusal(opened.error)) {
+    failure = files.Failure(opened.error, FileOperation::kOpen);
+    if (!failure.access_refusal) {
       break;
     }
   }
-  RaiseError(ErrorFromErrno(opened.error, FileOperation::kOpen));
+  RaiseError(failure.error_number);
 }
 
 void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> field) {
@@ -87,7 +89,7 @@ void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> fie
   }
   const SysResult read = file.files->ReadAt(file.handle, field, offset);
   if (read.Failed()) {
-    RaiseError(ErrorFromErrno(read.error, FileOperation::kRead));
+    RaiseError(file.files->Failure(read.error, FileOperation::kRead).error_number);
   }
   std::fill(field.begin() + static_cast<std::ptrdiff_t>(read.value), field.end(), std::uint8_t{0});
 }

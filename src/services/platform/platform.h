@@ -13,7 +13,8 @@
 
 namespace dockward {
 
-// The answer of a system call: a count or handle on success, else the errno value.
+// The answer of a system call: a count or handle on success, else the platform's own error
+// code (an errno value, or a Windows error code), which FileSystem::Failure explains.
 struct SysResult {
   std::int64_t value = 0;
   int error = 0;
@@ -21,6 +22,17 @@ struct SysResult {
 };
 
 enum class FileAccess { kReadWrite, kWriteOnly, kReadOnly };
+
+enum class FileOperation { kOpen, kRead, kWrite, kFlush };
+
+// What a failed file operation means to the program: the numbered error it raises (0 when it
+// is no failure of that operation) and, for opening, whether asking again with less access may
+// get past it.
+struct FileFailure {
+  int error_number = 0;
+  bool access_refusal = false;
+  bool operator==(const FileFailure&) const = default;
+};
 
 class FileSystem {
 public:
@@ -35,6 +47,8 @@ public:
   // Brings what was written through handle to the medium: the value is 0 on success.
   virtual SysResult Flush(int handle) = 0;
   virtual void Close(int handle) = 0;
+  // The meaning of an error code that one of the calls above returned.
+  virtual FileFailure Failure(int error, FileOperation operation) const = 0;
 };
 
 struct LocalTime {

@@ -68,4 +68,8 @@ void PosixFileSystem::Close(int handle) {
   ::close(handle);
 }
 
+FileFailure PosixFileSystem::Failure(int error, FileOperation operation) const {
+  return ErrnoFailure(error, operation);
+}
+
 } // namespace dockward

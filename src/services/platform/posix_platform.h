@@ -19,7 +19,11 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
+  FileFailure Failure(int error, FileOperation operation) const override;
 };
+
+// What an errno value that a file operation gave means to the program.
+FileFailure ErrnoFailure(int errno_value, FileOperation operation);
 
 class PosixClock final : public Clock {
 public:

@@ -1,6 +1,6 @@
-#include "services/file/errno_errors.h"
-
 #include "services/error.h"
+#include "services/platform/error_code_table.h"
+#include "services/platform/posix_platform.h"
 
 #include <array>
 #include <cerrno>
@@ -9,15 +9,6 @@ namespace dockward {
 
 namespace {
 
-struct ErrnoErrors {
-  int errno_value;
-  int on_open;
-  int on_read;
-  int on_write;
-  int on_flush;
-  bool access_refusal;
-};
-
 using namespace errors;
 
 // A lock held by another program and a write-protected medium both count as refusals that
@@ -25,7 +16,7 @@ using namespace errors;
 // or an unseekable file refuses the move to the position of a transfer; on opening it is just
 // another refusal. A flush fails like a write, but for a file that can't be flushed because of
 // what it is (a device such as /dev/full): that is no failure, 0.
-constexpr std::array<ErrnoErrors, 20> kErrnoErrors{{
+constexpr std::array<ErrorCodeMeaning, 20> kErrnoMeanings{{
     {ENOENT, kFileNotFound, kFileNotFound, kFileNotFound, kFileNotFound, false},
     {ENOTDIR, kPathNotFound, kPathNotFound, kPathNotFound, kPathNotFound, false},
     {EACCES, kPathFileAccess, kPathFileAccess, kPathFileAccess, kPathFileAccess, true},
@@ -48,38 +39,10 @@ constexpr std::array<ErrnoErrors, 20> kErrnoErrors{{
     {ESPIPE, kPathFileAccess, kBadRecordNumber, kBadRecordNumber, kBadRecordNumber, false},
 }};
 
-const ErrnoErrors* FindErrno(int errno_value) {
-  for (const ErrnoErrors& entry : kErrnoErrors) {
-    if (entry.errno_value == errno_value) {
-      return &entry;
-    }
-  }
-  return nullptr;
-}
-
 } // namespace
 
-int ErrorFromErrno(int errno_value, FileOperation operation) {
-  const ErrnoErrors* entry = FindErrno(errno_value);
-  if (entry == nullptr) {
-    return errors::kPathFileAccess;
-  }
-  switch (operation) {
-  case FileOperation::kOpen:
-    return entry->on_open;
-  case FileOperation::kRead:
-    return entry->on_read;
-  case FileOperation::kWrite:
-    return entry->on_write;
-  case FileOperation::kFlush:
-    return entry->on_flush;
-  }
-  return errors::kPathFileAccess;
-}
-
-bool IsAccessRefusal(int errno_value) {
-  const ErrnoErrors* entry = FindErrno(errno_value);
-  return entry != nullptr && entry->access_refusal;
+FileFailure ErrnoFailure(int errno_value, FileOperation operation) {
+  return FailureIn(kErrnoMeanings, errno_value, operation);
 }
 
 } // namespace dockward
