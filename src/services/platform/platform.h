@@ -1,8 +1,8 @@
 #pragma once
 
 // The seam between the program and the machine: the console's terminal, the standard
-// streams, the file system and the clock. Each has one real implementation (posix_*.cpp)
-// and one for the tests.
+// streams, the file system and the clock. Each has one real implementation for POSIX
+// (posix_*.cpp) and one for Windows (windows_*.cpp), and one for the tests.
 
 #include <cstdint>
 #include <optional>

@@ -93,4 +93,29 @@ void IgnoreWriteSignals();
 bool StandardInputIsConsole();
 bool StandardOutputIsConsole();
 
+// The whole machine behind the seam, set up when main starts and taken down when it returns.
+class PosixPlatform {
+public:
+  // The first thing at start-up, before anything can open a file: the closed standard streams
+  // opened on /dev/null and the write signals ignored. False when a stream stays closed.
+  static bool PrepareProcess();
+
+  // restore is what puts the terminal's screen back when a signal ends the run.
+  explicit PosixPlatform(std::string_view restore);
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  const Platform& Seam() const { return seam_; }
+
+private:
+  PosixFileSystem files_;
+  PosixClock clock_;
+  PosixStream standard_;
+  std::unique_ptr<PosixTerminal> terminal_;
+  Platform seam_;
+};
+
+using NativePlatform = PosixPlatform;
+using NativeFileSystem = PosixFileSystem;
+
 } // namespace dockward

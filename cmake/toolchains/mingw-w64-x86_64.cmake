@@ -1,0 +1,26 @@
+# Windows on x86-64, cross-compiled with Debian's mingw-w64 (the posix-threads variant, whose
+# C++ runtime has the standard library's threads and clocks). The programs run under Wine.
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(toolchain_prefix x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${toolchain_prefix}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${toolchain_prefix}-g++-posix)
+set(CMAKE_RC_COMPILER ${toolchain_prefix}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${toolchain_prefix})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every program self-contained: the C and C++ runtimes and the threads library linked in, so
+# that it needs no DLL beyond those of Windows itself.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# Wine in a prefix of the build tree's own, so that no test touches the user's ~/.wine, and
+# without its debugging chatter.
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine)
+# Wine makes its prefix on its first start, which takes a while: once, before any test program.
+set(DOCKWARD_EMULATOR_SETUP ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)

@@ -1,0 +1,117 @@
+#include "services/platform/windows_error_table.h"
+#include "services/platform/windows_platform.h"
+#include "services/platform/windows_text.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <array>
+#include <limits>
+#include <windows.h>
+
+namespace dockward {
+
+namespace {
+
+constexpr std::array<DWORD, 3> kDesiredAccess = {GENERIC_READ | GENERIC_WRITE, GENERIC_WRITE,
+                                                 GENERIC_READ};
+// The game, or any other program, may go on reading, writing, renaming and deleting the file
+// while this one has it open.
+constexpr DWORD kShareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+SysResult LastError() {
+  return {0, static_cast<int>(GetLastError())};
+}
+
+// Where a transfer starts; with it, ReadFile and WriteFile need no seek beforehand.
+OVERLAPPED AtOffset(std::int64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  return at;
+}
+
+// The program's transfers are at most a few dozen bytes; a larger span is cut to what one call
+// can move, which shows as a short transfer.
+DWORD TransferSize(std::size_t bytes) {
+  return static_cast<DWORD>(std::min<std::size_t>(bytes, std::numeric_limits<DWORD>::max()));
+}
+
+} // namespace
+
+SysResult WindowsFileSystem::Open(const std::string& name, FileAccess access) {
+  const HANDLE handle =
+      CreateFileW(WideText(name).c_str(), kDesiredAccess[static_cast<std::size_t>(access)],
+                  kShareEverything, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return LastError();
+  }
+  for (std::size_t slot = 0; slot < open_.size(); ++slot) {
+    if (open_[slot] == nullptr) {
+      open_[slot] = handle;
+      return {static_cast<std::int64_t>(slot), 0};
+    }
+  }
+  open_.push_back(handle);
+  return {static_cast<std::int64_t>(open_.size() - 1), 0};
+}
+
+std::vector<std::string> WindowsFileSystem::ListCurrentDirectory() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search =
+      FindFirstFileExW(L"*", FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    return names;
+  }
+  do {
+    names.push_back(Utf8Text(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// A read that starts at or past the end of the file is no failure: nothing arrives.
+SysResult WindowsFileSystem::ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) {
+  OVERLAPPED at = AtOffset(offset);
+  DWORD count = 0;
+  if (!ReadFile(HandleOf(handle), into.data(), TransferSize(into.size()), &count, &at)) {
+    return GetLastError() == ERROR_HANDLE_EOF ? SysResult{} : LastError();
+  }
+  return {count, 0};
+}
+
+SysResult WindowsFileSystem::WriteAt(int handle, std::span<const std::uint8_t> from,
+                                     std::int64_t offset) {
+  OVERLAPPED at = AtOffset(offset);
+  DWORD count = 0;
+  if (!WriteFile(HandleOf(handle), from.data(), TransferSize(from.size()), &count, &at)) {
+    return LastError();
+  }
+  return {count, 0};
+}
+
+SysResult WindowsFileSystem::Flush(int handle) {
+  return FlushFileBuffers(HandleOf(handle)) ? SysResult{} : LastError();
+}
+
+void WindowsFileSystem::Close(int handle) {
+  const WindowsHandle open = HandleOf(handle);
+  if (open == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  CloseHandle(open);
+  open_[static_cast<std::size_t>(handle)] = nullptr;
+}
+
+FileFailure WindowsFileSystem::Failure(int error, FileOperation operation) const {
+  return WindowsFailure(error, operation);
+}
+
+WindowsHandle WindowsFileSystem::HandleOf(int handle) const {
+  const auto slot = static_cast<std::size_t>(handle);
+  if (handle < 0 || slot >= open_.size() || open_[slot] == nullptr) {
+    return INVALID_HANDLE_VALUE;
+  }
+  return open_[slot];
+}
+
+} // namespace dockward

@@ -1,0 +1,124 @@
+#pragma once
+
+// The real machine behind the platform seam, on Windows.
+
+#include "services/platform/platform.h"
+#include "services/platform/windows_key_table.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dockward {
+
+// Handles of the Windows API, without its header.
+using WindowsHandle = void*;
+
+// Files opened with every kind of sharing, so that the game goes on using its data file as it
+// likes, read and written at an offset given with each transfer.
+class WindowsFileSystem final : public FileSystem {
+public:
+  SysResult Open(const std::string& name, FileAccess access) override;
+  std::vector<std::string> ListCurrentDirectory() override;
+  SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override;
+  SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
+  SysResult Flush(int handle) override;
+  void Close(int handle) override;
+  FileFailure Failure(int error, FileOperation operation) const override;
+
+private:
+  WindowsHandle HandleOf(int handle) const;
+
+  // The seam's small handle numbers index the open files.
+  std::vector<WindowsHandle> open_;
+};
+
+class WindowsClock final : public Clock {
+public:
+  LocalTime Now() override;
+  void Sleep(int milliseconds) override;
+};
+
+// Standard input and output as plain byte streams, with no translation of line ends.
+class WindowsStream final : public Stream {
+public:
+  WindowsStream();
+  void Write(std::string_view bytes) override;
+  std::optional<std::uint8_t> ReadByte() override;
+  bool TakeLineFeedAfterCarriageReturn() override;
+
+private:
+  WindowsHandle input_;
+  WindowsHandle output_;
+  bool input_is_file_;
+};
+
+// The console: its key events read as the bytes a terminal sends for the same keys, the
+// screen written as UTF-16 with its virtual-terminal processing on. Keys come from standard
+// input when that is the console; the screen goes to standard output when that is, else to
+// the console itself (CONOUT$), for the echo of what is typed. Its modes and cursor are put
+// back in the destructor, and also when the window is closed or the user logs off.
+class WindowsConsole final : public Terminal {
+public:
+  // Null when neither standard input nor standard output is the console, or it can't be
+  // reached. restore is what the console model writes to put its screen settings back.
+  static std::unique_ptr<WindowsConsole> Open(bool input_is_console, bool output_is_console,
+                                              std::string_view restore);
+  WindowsConsole(const WindowsConsole&) = delete;
+  WindowsConsole& operator=(const WindowsConsole&) = delete;
+  ~WindowsConsole() override;
+
+  void Write(std::string_view bytes) override;
+  std::optional<std::uint8_t> ReadByte(int timeout_ms) override;
+  void DiscardTypeAhead() override;
+  void PutBack(std::string_view bytes) override;
+  TerminalSize Size() override;
+  // Nothing stops a Windows program from outside and lets it go on later, so there is no
+  // screen to set up again.
+  void SetResumeSequence(std::string_view) override {}
+  bool CheckResumed() override { return false; }
+
+private:
+  WindowsConsole(WindowsHandle input, WindowsHandle output, bool owns_output);
+  void AnswerCursorRequest();
+  bool ReadKeyEvents(int timeout_ms);
+
+  WindowsHandle input_;
+  WindowsHandle output_;
+  bool owns_output_;
+  ConsoleKeyTranslator keys_;
+  std::string buffer_;
+  std::size_t buffer_start_ = 0;
+};
+
+// Whether the standard streams are the console.
+bool StandardInputIsConsole();
+bool StandardOutputIsConsole();
+
+// The whole machine behind the seam, set up when main starts and taken down when it returns.
+class WindowsPlatform {
+public:
+  // Nothing to do first: a standard handle that the parent left closed is no handle, and no
+  // file the program opens can take its place.
+  static bool PrepareProcess() { return true; }
+
+  explicit WindowsPlatform(std::string_view restore);
+  WindowsPlatform(const WindowsPlatform&) = delete;
+  WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+
+  const Platform& Seam() const { return seam_; }
+
+private:
+  WindowsFileSystem files_;
+  WindowsClock clock_;
+  WindowsStream standard_;
+  std::unique_ptr<WindowsConsole> console_;
+  Platform seam_;
+};
+
+using NativePlatform = WindowsPlatform;
+using NativeFileSystem = WindowsFileSystem;
+
+} // namespace dockward
