@@ -1,7 +1,7 @@
 #include "app/run.h"
 #include "services/console/console.h"
 #include "services/error.h"
-#include "services/platform/posix_platform.h"
+#include "services/platform/native_platform.h"
 #include "support/data_file_builder.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
@@ -86,12 +86,12 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
   }
   test::FakeStream standard(typed);
   test::FakeClock fake_clock;
-  PosixFileSystem posix_files;
+  NativeFileSystem native_files;
   const Platform platform{nullptr,
                           &standard,
                           false,
                           false,
-                          file_system != nullptr ? file_system : &posix_files,
+                          file_system != nullptr ? file_system : &native_files,
                           clock != nullptr ? clock : &fake_clock};
   Outcome outcome;
   outcome.status = RunDockward(platform, argv);

@@ -3,7 +3,6 @@
 #include "datafile/port_record.h"
 #include "services/console/console.h"
 #include "services/file/data_file.h"
-#include "services/platform/posix_platform.h"
 #include "support/data_file_builder.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"

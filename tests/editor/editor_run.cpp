@@ -7,7 +7,6 @@
 #include "services/file/data_file.h"
 #include "services/input/keyboard.h"
 #include "services/input/line_input.h"
-#include "services/platform/posix_platform.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"

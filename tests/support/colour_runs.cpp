@@ -1,7 +1,6 @@
 #include "support/colour_runs.h"
 
-#include "support/pty_screen.h"
-
+#include <array>
 #include <charconv>
 
 namespace dockward::test {
@@ -9,6 +8,9 @@ namespace dockward::test {
 namespace {
 
 constexpr char kEscape = '\x1b';
+
+// The ANSI order of the eight basic colours turned into the program's order.
+constexpr std::array<int, 8> kDosOfAnsi{0, 4, 2, 6, 1, 5, 3, 7};
 
 // The ANSI palette index of an SGR foreground parameter (30..37, 90..97), or -1.
 int AnsiForeground(int parameter) {
@@ -38,6 +40,14 @@ int ColourOf(std::string_view parameters) {
 }
 
 } // namespace
+
+int DosColour(int ansi_index) {
+  if (ansi_index < 0 || ansi_index > 15) {
+    return -1;
+  }
+  const auto basic = static_cast<std::size_t>(ansi_index % 8);
+  return kDosOfAnsi[basic] + (ansi_index >= 8 ? 8 : 0);
+}
 
 void PrintTo(const ColourRun& run, std::ostream* os) {
   *os << "{" << run.colour << ", \"" << run.text << "\"}";

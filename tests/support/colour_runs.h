@@ -19,6 +19,11 @@ struct ColourRun {
 
 void PrintTo(const ColourRun& run, std::ostream* os);
 
+// The program's 16-colour number (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
+// 7 light grey, 8 to 15 their bright forms) of ANSI palette index 0..15 (0 black, 1 red,
+// 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8 to 15 bright); -1 for any other.
+int DosColour(int ansi_index);
+
 // The terminal output cut into runs of one colour. Colour sequences start a new run, other
 // escape sequences (cursor moves, modes) and carriage returns are left out, a line feed is
 // "\n" in the run where it falls, and glyphs stay as their UTF-8 bytes.

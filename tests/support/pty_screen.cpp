@@ -101,9 +101,6 @@ void CheckPosition(int row, int col) {
   }
 }
 
-// The ANSI order of the eight basic colours turned into the program's order.
-constexpr std::array<int, 8> kDosOfAnsi{0, 4, 2, 6, 1, 5, 3, 7};
-
 constexpr std::array<CursorStyle, 4> kStyleOfShape{CursorStyle::kBlock, // no shape reported yet
                                                    CursorStyle::kBlock, CursorStyle::kUnderline,
                                                    CursorStyle::kBar};
@@ -128,14 +125,6 @@ void WritePending(int fd, std::string& pending) {
 }
 
 } // namespace
-
-int DosColour(int ansi_index) {
-  if (ansi_index < 0 || ansi_index > 15) {
-    return -1;
-  }
-  const auto basic = static_cast<std::size_t>(ansi_index % 8);
-  return kDosOfAnsi[basic] + (ansi_index >= 8 ? 8 : 0);
-}
 
 void PrintTo(const ScreenPosition& position, std::ostream* os) {
   *os << "row " << position.row << ", column " << position.col;

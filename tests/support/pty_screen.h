@@ -23,6 +23,7 @@
 // harness sleeps for a fixed time except Pause. Rows and columns count from 1. The destructor
 // kills a program that is still running and reaps it.
 
+#include "support/colour_runs.h"
 #include "support/pty_launch.h"
 
 #include <ostream>
@@ -80,11 +81,7 @@ enum class CursorStyle { kBlock, kUnderline, kBar };
 void PrintTo(const ScreenPosition& position, std::ostream* os);
 void PrintTo(const ScreenCell& cell, std::ostream* os);
 
-// The program's 16-colour number (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
-// 7 light grey, 8 to 15 their bright forms) of ANSI palette index 0..15 (0 black, 1 red,
-// 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8 to 15 bright); -1 for any other.
-int DosColour(int ansi_index);
-// The program's colour number of the cell's foreground.
+// The program's colour number of the cell's foreground (DosColour of its palette index).
 int DosColour(const ScreenCell& cell);
 
 class PtyScreen {

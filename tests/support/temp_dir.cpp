@@ -1,17 +1,24 @@
 #include "support/temp_dir.h"
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
-#include <stdlib.h>
 #include <system_error>
 
 namespace dockward::test {
 
+// A name no other test has taken: creating the directory is what claims it.
 TempDir::TempDir() {
-  path_ = "/tmp/dockward-test-XXXXXX";
-  if (mkdtemp(path_.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = base / ("dockward-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate.generic_string();
+      return;
+    }
   }
+  throw std::runtime_error("cannot make a temporary directory in " + base.string());
 }
 
 TempDir::~TempDir() {

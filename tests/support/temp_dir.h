@@ -4,7 +4,8 @@
 
 namespace dockward::test {
 
-// A fresh directory under /tmp for one test, removed with everything in it when the test ends.
+// A fresh directory in the system's temporary directory for one test, removed with all it holds
+// when the test ends.
 class TempDir {
 public:
   TempDir();

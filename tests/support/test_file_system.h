@@ -3,7 +3,7 @@
 // The real file system under a test's eye: every call is logged, and a failure is put in
 // where the test asks for one.
 
-#include "services/platform/posix_platform.h"
+#include "services/platform/native_platform.h"
 
 #include <array>
 #include <cstddef>
@@ -88,7 +88,7 @@ private:
     return {static_cast<std::size_t>(offset) + 1, width};
   }
 
-  PosixFileSystem real_;
+  NativeFileSystem real_;
 };
 
 } // namespace dockward::test

@@ -1,0 +1,165 @@
+// The Windows console's key events, read as the line editor reads them: each event turned into
+// bytes by the console's key table and those decoded as a terminal's are.
+
+#include "services/error.h"
+#include "services/input/keyboard.h"
+#include "services/platform/windows_key_table.h"
+#include "support/fake_platform.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+namespace dockward {
+namespace {
+
+using namespace console_keys;
+using test::FakeTerminal;
+
+constexpr Key Named(KeyName name) {
+  return Key{name, 0};
+}
+constexpr Key Char(std::uint8_t byte) {
+  return Key{KeyName::kCharacter, byte};
+}
+
+constexpr std::uint16_t kKeyC = 'C';
+constexpr std::uint16_t kKeyQ = 'Q';
+constexpr std::uint16_t kKeyX = 'X';
+constexpr std::uint16_t kBracketKey = 0xDB;
+constexpr std::uint16_t kShiftKey = 0x10;
+constexpr std::uint32_t kAltGr = kRightAlt | kLeftCtrl;
+
+// A key pressed, with what it types and what is held with it.
+ConsoleKeyEvent Press(std::uint16_t virtual_key, char16_t character = 0, std::uint32_t held = 0) {
+  return {true, 1, virtual_key, character, held};
+}
+// A key that types a character and nothing else.
+ConsoleKeyEvent Type(char16_t character) {
+  return Press(0, character);
+}
+ConsoleKeyEvent Release(std::uint16_t virtual_key, char16_t character = 0) {
+  return {false, 1, virtual_key, character, 0};
+}
+
+std::vector<Key> KeysOf(const std::vector<ConsoleKeyEvent>& events) {
+  ConsoleKeyTranslator translator;
+  FakeTerminal terminal;
+  for (const ConsoleKeyEvent& event : events) {
+    terminal.Type(translator.BytesOf(event));
+  }
+  Keyboard keyboard(terminal);
+  std::vector<Key> keys;
+  try {
+    while (true) {
+      keys.push_back(keyboard.NextKey());
+    }
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.Number(), errors::kInputPastEnd);
+  }
+  return keys;
+}
+
+struct EventCase {
+  std::string_view what;
+  std::vector<ConsoleKeyEvent> events;
+  std::vector<Key> keys;
+};
+
+void PrintTo(const EventCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class WindowsKeyTableTest : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(WindowsKeyTableTest, TurnsKeyEventsIntoTheKeysOfTheLineEditor) {
+  EXPECT_EQ(KeysOf(GetParam().events), GetParam().keys) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, WindowsKeyTableTest,
+    ::testing::Values(
+        EventCase{"arrows",
+                  {Press(kUp), Press(kDown), Press(kRight), Press(kLeft)},
+                  {Named(KeyName::kBell), Named(KeyName::kBell), Named(KeyName::kRight),
+                   Named(KeyName::kLeft)}},
+        EventCase{"Home End Ins Del PgUp PgDn",
+                  {Press(kHome), Press(kEnd), Press(kInsert), Press(kDelete), Press(kPageUp),
+                   Press(kPageDown)},
+                  {Named(KeyName::kHome), Named(KeyName::kEnd), Named(KeyName::kToggleInsert),
+                   Named(KeyName::kDelete), Named(KeyName::kBell), Named(KeyName::kBell)}},
+        EventCase{"the cursor keys with either Ctrl",
+                  {Press(kLeft, 0, kLeftCtrl), Press(kRight, 0, kRightCtrl),
+                   Press(kHome, 0, kLeftCtrl), Press(kEnd, 0, kRightCtrl)},
+                  {Named(KeyName::kWordLeft), Named(KeyName::kWordRight), Named(KeyName::kBell),
+                   Named(KeyName::kEraseToEnd)}},
+        EventCase{
+            "Shift or Alt with a cursor key, as from xterm",
+            {Press(kLeft, 0, kShift), Press(kRight, 0, kLeftAlt), Press(kDelete, 0, kShift)},
+            {Named(KeyName::kNoEffect), Named(KeyName::kNoEffect), Named(KeyName::kNoEffect)}},
+        EventCase{"F1 to F12, alone and with Ctrl",
+                  {Press(kF1), Press(kF1 + 1), Press(kF1 + 2), Press(kF1 + 3), Press(kF1 + 4),
+                   Press(kF1 + 5), Press(kF1 + 6), Press(kF1 + 7), Press(kF1 + 8), Press(kF1 + 9),
+                   Press(kF1 + 10), Press(kF12), Press(kF1, 0, kLeftCtrl),
+                   Press(kF12, 0, kLeftCtrl)},
+                  std::vector<Key>(14, Named(KeyName::kNoEffect))},
+        EventCase{"Enter, Backspace and Tab, which type control characters",
+                  {Press(kReturn, '\r'), Press(kBackspace, '\b'), Press(kTab, '\t')},
+                  {Named(KeyName::kEnter), Named(KeyName::kBackspace), Named(KeyName::kTab)}},
+        EventCase{
+            "Esc with its character, without it, and Ctrl-[",
+            {Press(kEscape, 0x1B), Press(kEscape), Press(kBracketKey, 0x1B, kLeftCtrl)},
+            {Named(KeyName::kEraseLine), Named(KeyName::kEraseLine), Named(KeyName::kEraseLine)}},
+        EventCase{"Esc and a letter typed at once are two keys",
+                  {Press(kEscape, 0x1B), Type('x'), Press(kEscape, 0x1B), Type('['), Type('A')},
+                  {Named(KeyName::kEraseLine), Char('x'), Named(KeyName::kEraseLine), Char('['),
+                   Char('A')}},
+        EventCase{"control letters",
+                  {Type(1), Type(2), Type(5), Type(6), Type(7), Type(8), Type(11), Type(14),
+                   Type(18), Type(20), Type(21), Type(26)},
+                  {Char(1), Named(KeyName::kWordLeft), Named(KeyName::kEraseToEnd),
+                   Named(KeyName::kWordRight), Named(KeyName::kBell), Named(KeyName::kBackspace),
+                   Named(KeyName::kHome), Named(KeyName::kEnd), Named(KeyName::kToggleInsert),
+                   Named(KeyName::kNoEffect), Named(KeyName::kEraseLine), Char(26)}},
+        EventCase{"Ctrl-C and Ctrl-Break",
+                  {Press(kKeyC, 3, kLeftCtrl), Press(kCancel, 0, kRightCtrl)},
+                  {Named(KeyName::kBreak), Named(KeyName::kBreak)}},
+        EventCase{"Alt with a character rings the bell and runs into nothing after it",
+                  {Press(kKeyX, 'x', kLeftAlt), Press(kBracketKey, '[', kLeftAlt), Type('A'),
+                   Press('O', 'O', kRightAlt), Type('P')},
+                  {Named(KeyName::kBell), Named(KeyName::kBell), Char('A'), Named(KeyName::kBell),
+                   Char('P')}},
+        EventCase{"AltGr types its character",
+                  {Press(kKeyQ, '@', kAltGr), Press(kBracketKey, '\\', kLeftAlt | kLeftCtrl)},
+                  {Char('@'), Char('\\')}},
+        EventCase{
+            "characters beyond ASCII as their code page 437 bytes, or the bell",
+            {Type(u'\u00e9'), Type(u'\u00f1'), Type(u'\u00df'), Type(u'\u2591'), Type(u'\u20ac')},
+            {Char(0x82), Char(0xA4), Char(0xE1), Char(0xB0), Named(KeyName::kBell)}},
+        EventCase{"a character beyond the basic plane comes in two halves",
+                  {Type(0xD83D), Type(0xDE00), Type('a')},
+                  {Named(KeyName::kBell), Char('a')}},
+        EventCase{"half a character alone is dropped", {Type(0xDE00), Type('a')}, {Char('a')}},
+        EventCase{"released keys and Shift alone make nothing",
+                  {Press(kShiftKey, 0, kShift), Press(kKeyX, 'X', kShift), Release(kKeyX, 'X'),
+                   Release(kShiftKey)},
+                  {Char('X')}},
+        EventCase{"a key held down repeats",
+                  {{true, 3, kKeyX, 'x', 0}, {true, 2, kLeft, 0, 0}},
+                  {Char('x'), Char('x'), Char('x'), Named(KeyName::kLeft), Named(KeyName::kLeft)}},
+        EventCase{"a character typed as Alt and its number arrives as Alt is let go",
+                  {Release(kAlt, u'\u00e9')},
+                  {Char(0x82)}}),
+    [](const auto& case_info) {
+      std::string name;
+      for (const char c : case_info.param.what) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+          name += c;
+        }
+      }
+      return name;
+    });
+
+} // namespace
+} // namespace dockward
