@@ -24,3 +24,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine)
 # Wine makes its prefix on its first start, which takes a while: once, before any test program.
 set(DOCKWARD_EMULATOR_SETUP ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+# Wine gives a standard stream that the parent left closed to a file of its own before the
+# program starts, so the runs with closed streams would show Wine, not the program.
+set(DOCKWARD_EMULATOR_E2E_EXCLUDED *ClosedStreamsE2eTest.*)

@@ -58,6 +58,12 @@ void DockwardTest::StartAtPrompt() {
 }
 
 void DockwardTest::TypeKeys(std::string_view bytes, int key_count) {
+  if (!keyboard_taken_) {
+    ASSERT_TRUE(WaitUntil(screen_, [&] { return !screen_.Echoes(); }))
+        << "the terminal still echoes:\n"
+        << screen_.SttySettings();
+    keyboard_taken_ = true;
+  }
   const int waits = KeyWaits(screen_) + key_count;
   screen_.Type(bytes);
   ASSERT_TRUE(WaitForKeyWaits(screen_, waits))

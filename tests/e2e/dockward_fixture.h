@@ -58,7 +58,9 @@ protected:
   void StartAtPrompt();
 
   // Types bytes that make key_count keys and waits until the program has taken them all and
-  // awaits the next key.
+  // awaits the next key. Before the first keys, it waits until the terminal no longer echoes:
+  // a console that takes the keyboard on a thread of its own (Wine's) turns the echo off only a
+  // moment after the program first asks for a key.
   void TypeKeys(std::string_view bytes, int key_count);
   // Types text, a key for each byte, and Enter.
   void TypeLine(std::string_view text);
@@ -66,6 +68,9 @@ protected:
   // Declared first so that it outlives the program running in it.
   TempDir dir_;
   PtyScreen screen_;
+
+private:
+  bool keyboard_taken_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -211,6 +211,18 @@ TEST(PtyScreenTest, SeesWhetherTheProgramRestoredTheTerminalModes) {
   }
 }
 
+TEST(PtyScreenTest, SeesWhetherTheTerminalEchoes) {
+  PtyScreen screen;
+  screen.Start(Shell("echo cooked; read -r line; stty -echo; echo raw; read -r line"));
+  ASSERT_TRUE(screen.WaitForText("cooked"));
+  EXPECT_TRUE(screen.Echoes());
+  screen.Type("\r");
+  ASSERT_TRUE(screen.WaitForText("raw"));
+  EXPECT_FALSE(screen.Echoes());
+  screen.Type("\r");
+  EXPECT_EQ(screen.WaitForExit(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Every redirection of standard input and output, with the terminal on the other side. The
 // program reads a line, writes it back in brackets and says hello on /dev/tty.

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -513,6 +514,12 @@ ScreenPosition PtyScreen::Cursor() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return {position.row + 1, position.col + 1};
+}
+
+bool PtyScreen::Echoes() const {
+  termios modes{};
+  return launched_.master_fd >= 0 && ::tcgetattr(launched_.master_fd, &modes) == 0 &&
+         (modes.c_lflag & ECHO) != 0;
 }
 
 std::string PtyScreen::SttySettings() const {

@@ -166,6 +166,8 @@ public:
 
   // The output of `stty -a` on the terminal now, also after the program has exited.
   std::string SttySettings() const;
+  // Whether the terminal echoes what is typed, as it does until the program turns that off.
+  bool Echoes() const;
   // The same, recorded after the terminal was made and before the program was started.
   const std::string& SttySettingsAtStart() const { return launched_.initial_stty; }
 
