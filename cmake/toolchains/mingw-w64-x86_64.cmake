@@ -16,12 +16,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Every program self-contained: the C and C++ runtimes and the threads library linked in, so
-# that it needs no DLL beyond those of Windows itself.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# that it needs no DLL beyond those of Windows itself. No link time in the header, so that the
+# same sources give the same program.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # Wine in a prefix of the build tree's own, so that no test touches the user's ~/.wine, and
-# without its debugging chatter.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine)
+# without its debugging chatter. It starts without address space randomisation: Wine maps
+# some of its memory at fixed addresses, which the randomised layout takes now and then (about
+# one start in a few thousand fails with "failed to map the shared user data").
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    setarch -R env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine)
 # Wine makes its prefix on its first start, which takes a while: once, before any test program.
 set(DOCKWARD_EMULATOR_SETUP ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
 # Wine gives a standard stream that the parent left closed to a file of its own before the
