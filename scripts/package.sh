@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every release artefact of the commit checked out into dist/, one step after another:
-# the Debian packages for amd64, arm64 and armhf (each one checked with lintian), the source
-# tarball, and SHA256SUMS over all of them.
+# the Debian packages for amd64, arm64 and armhf (each one checked with lintian), the Windows
+# archive, the source tarball, and SHA256SUMS over all of them.
 #
 #   bash scripts/package.sh
 set -euo pipefail
@@ -34,6 +34,23 @@ echo "== Debian package, arm64"
 build_deb arm64
 echo "== Debian package, armhf"
 build_deb armhf
+
+# dockward.exe, the README and the manual as plain text, in Windows' line ends, in a folder of
+# the archive's name.
+echo "== Windows archive, x86-64"
+build=build/dist-windows
+name=dockward-$version-windows-x86_64
+stage=$build/$name
+cmake --preset windows -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s --no-warn-unused-cli >/dev/null
+cmake --build "$build" -j "$jobs" --target dockward >/dev/null
+rm -rf "$stage"
+mkdir -p "$stage"
+cp "$build/dockward.exe" "$stage/"
+sed 's/$/\r/' README.md >"$stage/README.md"
+groff -man -Tutf8 -P-c doc/dockward.1 | LC_ALL=C.UTF-8 col -bx | sed 's/$/\r/' >"$stage/dockward.txt"
+touch -d "@$SOURCE_DATE_EPOCH" "$stage" "$stage"/*
+(cd "$build" && TZ=UTC zip -q -X -r "../../dist/$name.zip" "$name")
 
 echo "== source tarball"
 git archive --format=tar --prefix="dockward-$version/" HEAD |
