@@ -2,8 +2,8 @@
 # Sets up a Debian machine, builds DOCKWARD with g++ and with clang, and runs every test:
 # the unit and end-to-end tests, the same again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the unit tests and the redirected end-to-end tests of the builds
-# for arm64, armhf and s390x under qemu-user, lintian on the Debian package, and each fuzzer
-# for a short time.
+# for arm64, armhf and s390x under qemu-user and of the Windows build under Wine, lintian on
+# the Debian package, and each fuzzer for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +26,7 @@ build_and_test debug
 # which a failure in the foreground ends with it.
 cross_log=build/cross-tests.log
 set -m
-(for preset in arm64 armhf s390x; do build_and_test "$preset"; done) >"$cross_log" 2>&1 &
+(for preset in arm64 armhf s390x windows; do build_and_test "$preset"; done) >"$cross_log" 2>&1 &
 cross_tests=$!
 set +m
 trap 'kill -- -"$cross_tests" 2>/dev/null || true' EXIT
