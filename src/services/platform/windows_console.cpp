@@ -75,10 +75,12 @@ void RestoreConsole(bool write_restore_sequence) {
   }
 }
 
-// Ctrl-C and Ctrl-Break become the break key of the line editor. Closing the window, logging
-// off and shutting down end the process once this returns: the console is put back first.
+// Ctrl-C and Ctrl-Break become the break key of the line editor while it reads the console's
+// keys. Else they end the process once this returns, as closing the window, logging off and
+// shutting down do: the console is put back first.
 BOOL WINAPI OnConsoleControl(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+  const bool break_key = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  if (break_key && saved.input != nullptr) {
     break_pressed = true;
     SetEvent(break_event);
     return TRUE;
