@@ -48,7 +48,7 @@ rm -rf "$stage"
 mkdir -p "$stage"
 cp "$build/dockward.exe" "$stage/"
 sed 's/$/\r/' README.md >"$stage/README.md"
-groff -man -Tutf8 -P-c doc/dockward.1 | LC_ALL=C.UTF-8 col -bx | sed 's/$/\r/' >"$stage/dockward.txt"
+groff -man -Tutf8 -rHY=0 -P-c doc/dockward.1 | LC_ALL=C.UTF-8 col -bx | sed 's/$/\r/' >"$stage/dockward.txt"
 touch -d "@$SOURCE_DATE_EPOCH" "$stage" "$stage"/*
 (cd "$build" && TZ=UTC zip -q -X -r "../../dist/$name.zip" "$name")
 
