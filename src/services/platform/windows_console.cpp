@@ -237,9 +237,7 @@ std::optional<std::uint8_t> WindowsConsole::ReadByte(int timeout_ms) {
 // Waits up to timeout_ms (for ever when negative) for key events or a break, and adds their
 // bytes; false when the time ran out or there is nothing to wait for.
 bool WindowsConsole::ReadKeyEvents(int timeout_ms) {
-  if (break_pressed.exchange(false)) {
-    ResetEvent(break_event);
-    buffer_ += kBreakKey;
+  if (TakeBreak()) {
     return true;
   }
   if (input_ == nullptr) {
@@ -250,7 +248,8 @@ bool WindowsConsole::ReadKeyEvents(int timeout_ms) {
       WaitForMultipleObjects(static_cast<DWORD>(waited.size()), waited.data(), FALSE,
                              timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
   if (woken == WAIT_OBJECT_0 + 1) {
-    return ReadKeyEvents(0);
+    TakeBreak();
+    return true;
   }
   if (woken != WAIT_OBJECT_0) {
     return false;
@@ -265,6 +264,17 @@ bool WindowsConsole::ReadKeyEvents(int timeout_ms) {
       buffer_ += keys_.BytesOf(KeyEventOf(records[index].Event.KeyEvent));
     }
   }
+  return true;
+}
+
+// A break that the control handler saw, as the break key. The event is reset before the flag is
+// looked at, so that a break seen between the two is taken now or wakes the next wait.
+bool WindowsConsole::TakeBreak() {
+  ResetEvent(break_event);
+  if (!break_pressed.exchange(false)) {
+    return false;
+  }
+  buffer_ += kBreakKey;
   return true;
 }
 

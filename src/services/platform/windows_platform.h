@@ -84,6 +84,7 @@ private:
   WindowsConsole(WindowsHandle input, WindowsHandle output, bool owns_output);
   void AnswerCursorRequest();
   bool ReadKeyEvents(int timeout_ms);
+  bool TakeBreak();
 
   WindowsHandle input_;
   WindowsHandle output_;
