@@ -170,6 +170,8 @@ TEST_F(ConsoleRunE2eTest, ShowsTheRecordInColourAndWritesAnEdit) {
   EXPECT_TRUE(RowStartsWith(screen_, row, Field("E", "Ore On Hand", false, " 500")));
   screen_.Type("q\r");
   ASSERT_EQ(screen_.WaitForExit(kEmulatedRunMs), 0) << screen_.TrimmedScreenText();
+  // The console is put back: the cursor, hidden while the program printed, shows again.
+  EXPECT_TRUE(screen_.CursorVisible());
 
   PortFields expected = Port();
   expected.on_hand[0] = 500;
