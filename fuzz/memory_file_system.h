@@ -5,7 +5,7 @@
 // a file that may only be read, and for a medium that fills up.
 
 #include "services/platform/platform.h"
-#include "services/platform/posix_platform.h"
+#include "services/platform/posix/posix_platform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -86,12 +86,12 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
   }
   test::FakeStream standard(typed);
   test::FakeClock fake_clock;
-  NativeFileSystem native_files;
+  const auto native_files = MakeNativeFileSystem();
   const Platform platform{nullptr,
                           &standard,
                           false,
                           false,
-                          file_system != nullptr ? file_system : &native_files,
+                          file_system != nullptr ? file_system : native_files.get(),
                           clock != nullptr ? clock : &fake_clock};
   Outcome outcome;
   outcome.status = RunDockward(platform, argv);

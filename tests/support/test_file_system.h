@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,15 +52,15 @@ public:
   SysResult Open(const std::string& name, FileAccess access) override {
     opens.push_back(access);
     const int error = open_errors[static_cast<std::size_t>(access)];
-    return error != 0 ? SysResult{0, error} : real_.Open(name, access);
+    return error != 0 ? SysResult{0, error} : real_->Open(name, access);
   }
-  std::vector<std::string> ListCurrentDirectory() override { return real_.ListCurrentDirectory(); }
+  std::vector<std::string> ListCurrentDirectory() override { return real_->ListCurrentDirectory(); }
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
     reads.push_back(TransferAt(offset, into.size()));
     if (on_read) {
       on_read(reads.back());
     }
-    return read_error != 0 ? SysResult{0, read_error} : real_.ReadAt(handle, into, offset);
+    return read_error != 0 ? SysResult{0, read_error} : real_->ReadAt(handle, into, offset);
   }
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
     writes.push_back(TransferAt(offset, from.size()));
@@ -69,18 +70,18 @@ public:
     if (static_cast<int>(writes.size()) == short_write_at) {
       return {short_write_stores, 0};
     }
-    return real_.WriteAt(handle, from, offset);
+    return real_->WriteAt(handle, from, offset);
   }
   SysResult Flush(int handle) override {
     ++flushes;
-    return flush_error != 0 ? SysResult{0, flush_error} : real_.Flush(handle);
+    return flush_error != 0 ? SysResult{0, flush_error} : real_->Flush(handle);
   }
   void Close(int handle) override {
     ++closes;
-    real_.Close(handle);
+    real_->Close(handle);
   }
   FileFailure Failure(int error, FileOperation operation) const override {
-    return real_.Failure(error, operation);
+    return real_->Failure(error, operation);
   }
 
 private:
@@ -88,7 +89,7 @@ private:
     return {static_cast<std::size_t>(offset) + 1, width};
   }
 
-  NativeFileSystem real_;
+  std::unique_ptr<FileSystem> real_ = MakeNativeFileSystem();
 };
 
 } // namespace dockward::test

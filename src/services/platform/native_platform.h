@@ -1,10 +1,44 @@
 #pragma once
 
-// The platform of the machine the program is built for: NativePlatform, and NativeFileSystem
-// for the tests that use the real file system.
+// The machine the program is built for, behind the seam. Each family of machines has its own
+// folder beneath this one (posix/, windows/) that implements what is declared here; a build
+// compiles only its own.
 
-#ifdef _WIN32
-#include "services/platform/windows_platform.h"
-#else
-#include "services/platform/posix_platform.h"
-#endif
+#include "services/platform/platform.h"
+
+#include <memory>
+#include <string_view>
+
+namespace dockward {
+
+// Whether the standard streams are the console's terminal.
+bool StandardInputIsConsole();
+bool StandardOutputIsConsole();
+
+// The real file system, for the tests that look at what reaches the disk.
+std::unique_ptr<FileSystem> MakeNativeFileSystem();
+
+// The whole machine behind the seam, set up when main starts and taken down when it returns.
+class NativePlatform {
+public:
+  // The first thing at start-up, before anything can open a file. False when the process
+  // can't be made safe to go on (a standard stream that stays closed).
+  static bool PrepareProcess();
+
+  // restore is what puts the terminal's screen back when the run ends from outside.
+  explicit NativePlatform(std::string_view restore);
+  NativePlatform(const NativePlatform&) = delete;
+  NativePlatform& operator=(const NativePlatform&) = delete;
+  ~NativePlatform();
+
+  const Platform& Seam() const { return seam_; }
+
+private:
+  // The machine's own parts, which only its folder knows.
+  struct Parts;
+
+  std::unique_ptr<Parts> parts_;
+  Platform seam_;
+};
+
+} // namespace dockward

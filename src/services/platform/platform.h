@@ -2,7 +2,7 @@
 
 // The seam between the program and the machine: the console's terminal, the standard
 // streams, the file system and the clock. Each has one real implementation for POSIX
-// (posix_*.cpp) and one for Windows (windows_*.cpp), and one for the tests.
+// (posix/) and one for Windows (windows/), and one for the tests.
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "services/error.h"
 #include "services/file/data_file.h"
-#include "services/platform/posix_platform.h"
+#include "services/platform/posix/posix_platform.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"

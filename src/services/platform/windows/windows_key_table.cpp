@@ -1,4 +1,4 @@
-#include "services/platform/windows_key_table.h"
+#include "services/platform/windows/windows_key_table.h"
 
 #include <algorithm>
 #include <array>

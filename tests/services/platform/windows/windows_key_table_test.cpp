@@ -3,7 +3,7 @@
 
 #include "services/error.h"
 #include "services/input/keyboard.h"
-#include "services/platform/windows_key_table.h"
+#include "services/platform/windows/windows_key_table.h"
 #include "support/fake_platform.h"
 
 #include <gtest/gtest.h>

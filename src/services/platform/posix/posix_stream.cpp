@@ -1,4 +1,5 @@
-#include "services/platform/posix_platform.h"
+#include "services/platform/native_platform.h"
+#include "services/platform/posix/posix_platform.h"
 
 #include <cerrno>
 #include <sys/stat.h>

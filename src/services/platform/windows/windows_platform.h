@@ -1,9 +1,10 @@
 #pragma once
 
-// The real machine behind the platform seam, on Windows.
+// The Windows machine behind the platform seam: its parts, which the native platform puts
+// together.
 
 #include "services/platform/platform.h"
-#include "services/platform/windows_key_table.h"
+#include "services/platform/windows/windows_key_table.h"
 
 #include <cstdint>
 #include <memory>
@@ -93,33 +94,5 @@ private:
   std::string buffer_;
   std::size_t buffer_start_ = 0;
 };
-
-// Whether the standard streams are the console.
-bool StandardInputIsConsole();
-bool StandardOutputIsConsole();
-
-// The whole machine behind the seam, set up when main starts and taken down when it returns.
-class WindowsPlatform {
-public:
-  // Nothing to do first: a standard handle that the parent left closed is no handle, and no
-  // file the program opens can take its place.
-  static bool PrepareProcess() { return true; }
-
-  explicit WindowsPlatform(std::string_view restore);
-  WindowsPlatform(const WindowsPlatform&) = delete;
-  WindowsPlatform& operator=(const WindowsPlatform&) = delete;
-
-  const Platform& Seam() const { return seam_; }
-
-private:
-  WindowsFileSystem files_;
-  WindowsClock clock_;
-  WindowsStream standard_;
-  std::unique_ptr<WindowsConsole> console_;
-  Platform seam_;
-};
-
-using NativePlatform = WindowsPlatform;
-using NativeFileSystem = WindowsFileSystem;
 
 } // namespace dockward

@@ -1,4 +1,4 @@
-#include "services/platform/posix_platform.h"
+#include "services/platform/posix/posix_platform.h"
 
 #include <array>
 #include <cerrno>

@@ -5,7 +5,7 @@
 
 #include "services/error.h"
 #include "services/file/data_file.h"
-#include "services/platform/windows_error_table.h"
+#include "services/platform/windows/windows_error_table.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "services/error.h"
-#include "services/platform/posix_platform.h"
+#include "services/platform/posix/posix_platform.h"
 
 #include <time.h>
 

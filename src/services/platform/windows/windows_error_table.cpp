@@ -1,4 +1,4 @@
-#include "services/platform/windows_error_table.h"
+#include "services/platform/windows/windows_error_table.h"
 
 #include "services/error.h"
 #include "services/platform/error_code_table.h"

@@ -1,6 +1,6 @@
 #include "services/error.h"
 #include "services/platform/error_code_table.h"
-#include "services/platform/posix_platform.h"
+#include "services/platform/posix/posix_platform.h"
 
 #include <array>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "services/platform/windows_platform.h"
+#include "services/platform/windows/windows_platform.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,5 +1,5 @@
-#include "services/platform/windows_platform.h"
-#include "services/platform/windows_text.h"
+#include "services/platform/windows/windows_platform.h"
+#include "services/platform/windows/windows_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <algorithm>

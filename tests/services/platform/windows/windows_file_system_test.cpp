@@ -5,7 +5,7 @@
 
 #include "services/error.h"
 #include "services/file/data_file.h"
-#include "services/platform/windows_platform.h"
+#include "services/platform/windows/windows_platform.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"

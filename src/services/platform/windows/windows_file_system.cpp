@@ -1,6 +1,6 @@
-#include "services/platform/windows_error_table.h"
-#include "services/platform/windows_platform.h"
-#include "services/platform/windows_text.h"
+#include "services/platform/windows/windows_error_table.h"
+#include "services/platform/windows/windows_platform.h"
+#include "services/platform/windows/windows_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <array>

@@ -1,6 +1,7 @@
 #pragma once
 
-// The real machine behind the platform seam.
+// The POSIX machine behind the platform seam: its parts, which the native platform puts
+// together.
 
 #include "services/platform/platform.h"
 
@@ -88,34 +89,5 @@ bool OpenClosedStandardStreams();
 // A write to a pipe whose reader went away, or past the file-size limit, fails as a write
 // (ignored for standard output, error 61 for the data file) instead of ending the run.
 void IgnoreWriteSignals();
-
-// Whether the standard streams are terminals.
-bool StandardInputIsConsole();
-bool StandardOutputIsConsole();
-
-// The whole machine behind the seam, set up when main starts and taken down when it returns.
-class PosixPlatform {
-public:
-  // The first thing at start-up, before anything can open a file: the closed standard streams
-  // opened on /dev/null and the write signals ignored. False when a stream stays closed.
-  static bool PrepareProcess();
-
-  // restore is what puts the terminal's screen back when a signal ends the run.
-  explicit PosixPlatform(std::string_view restore);
-  PosixPlatform(const PosixPlatform&) = delete;
-  PosixPlatform& operator=(const PosixPlatform&) = delete;
-
-  const Platform& Seam() const { return seam_; }
-
-private:
-  PosixFileSystem files_;
-  PosixClock clock_;
-  PosixStream standard_;
-  std::unique_ptr<PosixTerminal> terminal_;
-  Platform seam_;
-};
-
-using NativePlatform = PosixPlatform;
-using NativeFileSystem = PosixFileSystem;
 
 } // namespace dockward
