@@ -20,21 +20,23 @@ bool IsRegularFile(int fd) {
 
 PosixStream::PosixStream() : input_is_file_(IsRegularFile(STDIN_FILENO)) {}
 
-void WriteAll(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(fd, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) {
       continue;
     }
     if (count <= 0) {
-      return;
+      return count < 0 ? errno : 0;
     }
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
+  return 0;
 }
 
-void PosixStream::Write(std::string_view bytes) {
-  WriteAll(STDOUT_FILENO, bytes);
+// SIGPIPE is ignored, so that a reader that went away shows here as EPIPE.
+StreamWrite PosixStream::Write(std::string_view bytes) {
+  return WriteAll(STDOUT_FILENO, bytes) == EPIPE ? StreamWrite::kReaderGone : StreamWrite::kDone;
 }
 
 // One byte a call, so that the input after the line being read stays for the next reader.

@@ -23,17 +23,25 @@ WindowsStream::WindowsStream()
     : input_(GetStdHandle(STD_INPUT_HANDLE)), output_(GetStdHandle(STD_OUTPUT_HANDLE)),
       input_is_file_(GetFileType(input_) == FILE_TYPE_DISK) {}
 
-// A reader that went away, or a stream that was never there, refuses the write; it is ignored.
-void WindowsStream::Write(std::string_view bytes) {
+// A pipe whose reader went away refuses the write with one of two codes: the reader closed
+// its end (ERROR_NO_DATA) or is gone altogether (ERROR_BROKEN_PIPE). Any other refusal, such
+// as a stream that was never there, is ignored.
+StreamWrite WindowsStream::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD count = 0;
     const auto size =
         static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
-    if (!WriteFile(output_, bytes.data(), size, &count, nullptr) || count == 0) {
-      return;
+    if (!WriteFile(output_, bytes.data(), size, &count, nullptr)) {
+      const DWORD error = GetLastError();
+      return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? StreamWrite::kReaderGone
+                                                                  : StreamWrite::kDone;
+    }
+    if (count == 0) {
+      return StreamWrite::kDone;
     }
     bytes.remove_prefix(count);
   }
+  return StreamWrite::kDone;
 }
 
 // One byte a call, so that the input after the line being read stays for the next reader. The
