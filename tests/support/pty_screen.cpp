@@ -211,13 +211,15 @@ PtyScreen::PtyScreen() {
   vterm_screen_reset(screen_, 1);
 }
 
-// A program still running is killed with everything it started in its session, and reaped,
-// so no test leaves a process or a zombie behind.
+// Whatever is left of the program's session is killed and reaped, so no test leaves a
+// process or a zombie behind: the program itself when it still runs, and what it started and
+// left behind when it has exited.
 PtyScreen::~PtyScreen() {
-  if (started_ && !reaped_) {
-    kill(-launched_.pid, SIGKILL);
-    kill(launched_.pid, SIGKILL);
-    Reap(0);
+  if (started_) {
+    const int status = EndSession(launched_.pid);
+    if (!reaped_ && status >= 0) {
+      Record(status);
+    }
   }
   CloseDescriptors();
   vterm_free(vterm_);
@@ -251,8 +253,11 @@ void PtyScreen::Start(const PtyProgram& program) {
   if (program.stdin_from.kind == Redirection::Kind::kPipe) {
     signal(SIGPIPE, SIG_IGN);
   }
+  AdoptOrphans();
   launched_ = LaunchInPty(program);
   started_ = true;
+  started_at_ = Clock::now();
+  time_limit_ms_ = program.time_limit_ms;
 }
 
 void PtyScreen::Reap(int options) {
@@ -264,11 +269,35 @@ void PtyScreen::Reap(int options) {
   do {
     got = waitpid(launched_.pid, &status, options);
   } while (got < 0 && errno == EINTR);
-  if (got != launched_.pid) {
+  if (got == launched_.pid) {
+    Record(status);
+  }
+}
+
+void PtyScreen::Record(int wait_status) {
+  reaped_ = true;
+  ending_signal_ = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+  exit_status_ = WIFSIGNALED(wait_status) ? 128 + ending_signal_ : WEXITSTATUS(wait_status);
+}
+
+// A program that never exits (a hang, an endless loop) ends at its limit, with its session.
+void PtyScreen::KillPastTimeLimit() {
+  if (reaped_ || MillisecondsSince(started_at_) < time_limit_ms_) {
     return;
   }
-  reaped_ = true;
-  exit_status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  ADD_FAILURE() << "the program ran past its time limit of " << time_limit_ms_
+                << " ms and was killed";
+  const int status = EndSession(launched_.pid);
+  if (status >= 0) {
+    Record(status);
+  }
+}
+
+void PtyScreen::StopReadingStdout() {
+  if (launched_.stdout_pipe_fd >= 0) {
+    close(launched_.stdout_pipe_fd);
+    launched_.stdout_pipe_fd = -1;
+  }
 }
 
 bool PtyScreen::Running() {
@@ -376,6 +405,7 @@ bool PtyScreen::Pump(int timeout_ms) {
   FlushToTerminal();
   FlushStdin();
   Reap(WNOHANG);
+  KillPastTimeLimit();
   return terminal_output_.size() + captured_stdout_.size() > output_before;
 }
 
