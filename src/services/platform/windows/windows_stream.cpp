@@ -3,6 +3,7 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <windows.h>
 
@@ -11,6 +12,11 @@ namespace dockward {
 namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
+
+// How a pipe whose reader went away refuses a write: the reader closed its end, is gone
+// altogether, or was never connected, as Wine reports a Unix pipe without a reader.
+constexpr std::array<DWORD, 3> kReaderGoneErrors = {ERROR_NO_DATA, ERROR_BROKEN_PIPE,
+                                                    ERROR_PIPE_NOT_CONNECTED};
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -23,9 +29,7 @@ WindowsStream::WindowsStream()
     : input_(GetStdHandle(STD_INPUT_HANDLE)), output_(GetStdHandle(STD_OUTPUT_HANDLE)),
       input_is_file_(GetFileType(input_) == FILE_TYPE_DISK) {}
 
-// A pipe whose reader went away refuses the write with one of two codes: the reader closed
-// its end (ERROR_NO_DATA) or is gone altogether (ERROR_BROKEN_PIPE). Any other refusal, such
-// as a stream that was never there, is ignored.
+// A refusal for any other reason, such as a stream that was never there, is ignored.
 StreamWrite WindowsStream::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD count = 0;
@@ -33,8 +37,9 @@ StreamWrite WindowsStream::Write(std::string_view bytes) {
         static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
     if (!WriteFile(output_, bytes.data(), size, &count, nullptr)) {
       const DWORD error = GetLastError();
-      return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? StreamWrite::kReaderGone
-                                                                  : StreamWrite::kDone;
+      const bool reader_gone =
+          std::ranges::find(kReaderGoneErrors, error) != kReaderGoneErrors.end();
+      return reader_gone ? StreamWrite::kReaderGone : StreamWrite::kDone;
     }
     if (count == 0) {
       return StreamWrite::kDone;
