@@ -191,6 +191,7 @@ private:
   void Reap(int options);
   void Record(int wait_status);
   void KillPastTimeLimit();
+  void EndProgramSession();
   bool OutputFinished() const;
   void CloseDescriptors();
 
@@ -198,7 +199,8 @@ private:
   VTermScreen* screen_ = nullptr;
   LaunchedProgram launched_;
   bool started_ = false;
-  bool reaped_ = false;
+  bool exited_ = false;
+  bool session_ended_ = false;
   int exit_status_ = kStillRunning;
   int ending_signal_ = 0;
   int time_limit_ms_ = 0;
