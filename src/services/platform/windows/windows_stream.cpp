@@ -29,7 +29,8 @@ WindowsStream::WindowsStream()
     : input_(GetStdHandle(STD_INPUT_HANDLE)), output_(GetStdHandle(STD_OUTPUT_HANDLE)),
       input_is_file_(GetFileType(input_) == FILE_TYPE_DISK) {}
 
-// A refusal for any other reason, such as a stream that was never there, is ignored.
+// A pipe whose reader went away is told to the caller, which ends the run; a refusal for any
+// other reason, such as a stream that was never there, is ignored.
 StreamWrite WindowsStream::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD count = 0;
