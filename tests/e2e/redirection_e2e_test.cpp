@@ -4,9 +4,9 @@
 
 #include "e2e/dockward_fixture.h"
 #include "support/data_file_layout.h"
+#include "support/traced_program.h"
 
 #include <array>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -360,17 +360,12 @@ int DataFileOpenedAs(const std::string& log_path) {
 }
 
 TEST_P(DataFileDescriptorE2eTest, IsNoneOfTheStandardNumbers) {
-  if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0) {
+  if (!CanTrace()) {
     GTEST_SKIP() << "strace can't trace programs here";
   }
   const DescriptorCase& c = GetParam();
   const std::string log = output_dir_.File("calls.log");
-  PtyProgram program({"strace", "-qq", "-e", "trace=openat", "-o", log, DOCKWARD_BINARY, "5"});
-  program.working_directory = dir_.Path();
-  // LeakSanitizer refuses to run under a tracer, and ends a sanitized build's run with 1.
-  const char* asan_options = std::getenv("ASAN_OPTIONS");
-  program.environment = {{"ASAN_OPTIONS", std::string(asan_options != nullptr ? asan_options : "") +
-                                              ":detect_leaks=0"}};
+  PtyProgram program = UnderStrace(BuiltDockward(), "openat", log);
   program.stdin_from = c.input_closed ? Redirection::Closed() : InputFile("q\r");
   program.stdout_to =
       c.output_closed ? Redirection::Closed() : Redirection::File(output_dir_.File("out"));
@@ -560,6 +555,40 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, ScriptRestE2eTest,
                                            ScriptRestCase{"PipeCr", "\r", true, ""},
                                            ScriptRestCase{"PipeCrLf", "\r\n", true, "\n"}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// From a file, the line feed of a CR LF pair is read like any other byte: one read a byte,
+// whatever ends the lines, and no other call on standard input. The calls are those of the
+// program built here, under strace.
+class ScriptCallsE2eTest : public RedirectionE2eTest {};
+
+// From a file, the line feed of a CR LF pair is read like any other byte: one read a byte,
+// whatever ends the lines, and no other call on standard input.
+TEST_F(ScriptCallsE2eTest, AScriptWithCrLfLineEndsFromAFileIsReadOneCallAByte) {
+  if (!CanTrace()) {
+    GTEST_SKIP() << "strace can't trace programs here";
+  }
+  const std::string script = "e\r\n500\r\nq\r\n";
+  const std::string log = output_dir_.File("calls.log");
+  PtyProgram program = UnderStrace(BuiltDockward(), "read,pread64,lseek", log);
+  program.stdin_from = InputFile(script);
+  program.stdout_to = Redirection::File(output_dir_.File("out"));
+  screen_.Start(program);
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+
+  std::ifstream calls(log);
+  std::size_t reads = 0;
+  std::vector<std::string> others;
+  for (std::string line; std::getline(calls, line);) {
+    if (line.starts_with("read(0,")) {
+      ++reads;
+    } else if (line.starts_with("pread64(0,") || line.starts_with("lseek(0,")) {
+      others.push_back(line);
+    }
+  }
+  EXPECT_EQ(reads, script.size());
+  EXPECT_EQ(others, std::vector<std::string>{});
+  EXPECT_EQ(DiffRanges(expected_after_, DataFileBytes()), std::vector<std::size_t>{});
+}
 
 } // namespace
 } // namespace dockward::test
