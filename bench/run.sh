@@ -6,7 +6,7 @@
 #   (a) system calls of a scripted session, counted with strace, against the least the work
 #       needs: one positioned read per field the record load reads, one positioned write and
 #       one flush to the medium per field an edit writes, one write of the screen and prompt
-#       per pass, one read per byte of the typed answers;
+#       per pass, one read per byte of the typed answers, whatever ends their lines;
 #   (b) the time from start to the first prompt and out again against a minimal C program
 #       that opens the same file, reads a record and prints one line (bench/startup_floor.c);
 #       goal: at most 1.2. A minimal C++ program (bench/baseline.cpp) is shown beside it;
@@ -57,7 +57,8 @@ robber=$(od -An -t d2 -j $(((port - 1) * 126 + 145152 + 117)) -N 2 "$work/sample
 if [ "$robber" -ge 1 ] && [ "$robber" -le 150 ]; then load_reads=17; else load_reads=15; fi
 
 # Counts the calls of a traced run: pread64, pwrite64 and fdatasync on the data file, read on
-# standard input and write on standard output.
+# standard input and write on standard output, and any other call on standard input (a move of
+# its position, a positioned read).
 count_calls() {
   awk '
     /openat\(.*"cxdata\.dat"/ { sub(/.*= /, ""); fd = $0 }
@@ -66,13 +67,14 @@ count_calls() {
     fd != "" && index($0, "fdatasync(" fd ")") { flush++ }
     index($0, " read(0,")  { reads++ }
     index($0, " write(1,") { writes++ }
-    END { printf "%d %d %d %d %d\n", pread, pwrite, flush, reads, writes }' "$1"
+    index($0, " lseek(0,") || index($0, " pread64(0,") { other++ }
+    END { printf "%d %d %d %d %d %d\n", pread, pwrite, flush, reads, writes, other }' "$1"
 }
 
 trace_session() { # script-file
   (cd "$work/sample" &&
-    strace -f -qq -e trace=openat,pread64,pwrite64,fdatasync,read,write -o "$work/trace.txt" \
-      "$dockward" "$port" <"$1" >/dev/null)
+    strace -f -qq -e trace=openat,pread64,pwrite64,fdatasync,read,write,lseek \
+      -o "$work/trace.txt" "$dockward" "$port" <"$1" >/dev/null)
   count_calls "$work/trace.txt"
 }
 
@@ -86,13 +88,18 @@ row() { # label measured floor
 # Passes that only show the record: K runs nothing. The last pass answers Q.
 for ((i = 1; i < display_passes; i++)); do printf 'k\n'; done >"$work/display.txt"
 printf 'q\n' >>"$work/display.txt"
-read -r pread pwrite flush reads writes < <(trace_session "$work/display.txt")
+read -r pread pwrite flush reads writes other < <(trace_session "$work/display.txt")
 display_bytes=$(wc -c <"$work/display.txt")
+
+# The same passes from a script written on DOS or Windows: each line ends in CR LF.
+sed 's/$/\r/' "$work/display.txt" >"$work/display-crlf.txt"
+read -r crlf_pread _ _ crlf_reads crlf_writes crlf_other < <(trace_session "$work/display-crlf.txt")
+crlf_bytes=$(wc -c <"$work/display-crlf.txt")
 
 # Passes with an edit: E and an amount on hand that is accepted and written.
 for ((i = 1; i < edit_passes; i++)); do printf 'e\n%d\n' $((500 + i)); done >"$work/edit.txt"
 printf 'q\n' >>"$work/edit.txt"
-read -r edit_pread edit_pwrite edit_flush edit_reads edit_writes < <(trace_session "$work/edit.txt")
+read -r edit_pread edit_pwrite edit_flush edit_reads edit_writes _ < <(trace_session "$work/edit.txt")
 edit_bytes=$(wc -c <"$work/edit.txt")
 
 echo "(a) System calls of a scripted session on port $port, standard input and output"
@@ -104,6 +111,13 @@ row "pwrite64 on the data file" "$pwrite" 0
 row "fdatasync on the data file" "$flush" 0
 row "read of typed input, one per byte" "$reads" "$display_bytes"
 row "write: screen and prompt, +1 at the end" "$writes" $((display_passes + 1))
+row "other calls on standard input" "$other" 0
+echo "  the same $display_passes passes with CR LF line ends:"
+row "pread64 on the data file" "$crlf_pread" $((display_passes * load_reads))
+row "read of typed input, one per byte" "$crlf_reads" "$crlf_bytes"
+row "write: screen and prompt, +1 at the end" "$crlf_writes" $((display_passes + 1))
+# The line feed after a carriage return is read as any byte is, without a look ahead.
+row "other calls on standard input" "$crlf_other" 0
 echo "  $edit_passes passes, $((edit_passes - 1)) of them an accepted E edit, the last one Q:"
 row "pread64 on the data file" "$edit_pread" $((edit_passes * load_reads))
 row "pwrite64 on the data file" "$edit_pwrite" $((edit_passes - 1))
@@ -172,15 +186,22 @@ calls_after_first_pass() { # trace
     !started { started = /^read\(0,/; next }
     { gsub("\\(" fd ",", "(F,"); gsub(/ +=/, " ="); print }' "$1"
 }
-(cd "$work/sample" && strace -qq -s 0 -o "$work/floor.trace" "${floor[@]}" <"$work/three.txt" \
-  >/dev/null)
-if ! cmp -s <(calls_after_first_pass "$work/three.trace") \
-  <(calls_after_first_pass "$work/floor.trace"); then
-  echo "the floor program does not make the system calls of a pass of dockward:" >&2
-  diff <(calls_after_first_pass "$work/three.trace") \
-    <(calls_after_first_pass "$work/floor.trace") >&2 || true
-  exit 1
-fi
+same_calls_as_floor() { # script-file
+  (cd "$work/sample" && strace -qq -s 0 -o "$work/session.trace" "$dockward" "$port" <"$1" \
+    >/dev/null)
+  (cd "$work/sample" && strace -qq -s 0 -o "$work/floor.trace" "${floor[@]}" <"$1" >/dev/null)
+  if ! cmp -s <(calls_after_first_pass "$work/session.trace") \
+    <(calls_after_first_pass "$work/floor.trace"); then
+    echo "the floor program does not make the system calls of a pass of dockward ($1):" >&2
+    diff <(calls_after_first_pass "$work/session.trace") \
+      <(calls_after_first_pass "$work/floor.trace") >&2 || true
+    exit 1
+  fi
+}
+same_calls_as_floor "$work/three.txt"
+# A line that ends in CR LF costs dockward what it costs the floor program: a read per byte.
+printf '\r\n\r\nq\r\n' >"$work/three-crlf.txt"
+same_calls_as_floor "$work/three-crlf.txt"
 
 # Empty answers run nothing, so each line is one pass; one pass alone gives the fixed costs.
 for ((i = 1; i < session_passes; i++)); do printf '\n'; done >"$work/session.txt"

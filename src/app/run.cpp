@@ -15,7 +15,13 @@ namespace dockward {
 
 namespace {
 
-// The single end of every run.
+// What a shell reports for a program that a closed pipe ended: 128 + SIGPIPE, whose number is
+// 13 on every machine this runs on. Windows has no such signal; the same status tells a script
+// the same there.
+constexpr int kReaderGoneStatus = 128 + 13;
+
+// The single end of every run. A reader of standard output that went away can still show at
+// its last flush.
 int EndRun(DataFile& file, Console& output, std::optional<Console>& screen, int status) {
   SetCurrentError(0);
   CloseAllFiles(file);
@@ -24,6 +30,24 @@ int EndRun(DataFile& file, Console& output, std::optional<Console>& screen, int 
     screen->Finish();
   }
   return status;
+}
+
+// From start-up to the end of the edit loop, through the error trap or a break; gives the
+// exit status.
+int EditUntilEnd(Session& session, TrapContext& trap, std::span<const char* const> arguments) {
+  DataFile& file = *session.file;
+  try {
+    file = OpenDataFile(*trap.platform->files);
+    session.port = PortFromCommandLine(CommandLineText(arguments));
+    RunEditLoop(session);
+  } catch (const RunError& error) {
+    SetCurrentError(error.Number());
+    return ErrorTrap(trap);
+  } catch (const BreakKeyPressed&) {
+    CloseAllFiles(file);
+    WaitForKeyToReturn(trap);
+  }
+  return 0;
 }
 
 } // namespace
@@ -48,20 +72,12 @@ int RunDockward(const Platform& platform, std::span<const char* const> arguments
   DataFile file;
   TrapContext trap{&*output, &file, &platform, &keyboard};
 
-  int status = 0;
+  Session session{&file, &*output, &input, 0, false};
   try {
-    file = OpenDataFile(*platform.files);
-    const std::int16_t port = PortFromCommandLine(CommandLineText(arguments));
-    Session session{&file, &*output, &input, port, false};
-    RunEditLoop(session);
-  } catch (const RunError& error) {
-    SetCurrentError(error.Number());
-    status = ErrorTrap(trap);
-  } catch (const BreakKeyPressed&) {
-    CloseAllFiles(file);
-    WaitForKeyToReturn(trap);
+    return EndRun(file, *output, screen, EditUntilEnd(session, trap, arguments));
+  } catch (const OutputReaderGone&) {
+    return EndRun(file, *output, screen, kReaderGoneStatus);
   }
-  return EndRun(file, *output, screen, status);
 }
 
 } // namespace dockward

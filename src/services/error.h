@@ -1,8 +1,9 @@
 #pragma once
 
-// How the run's failures travel. A numbered error is thrown as a RunError and a break as a
-// BreakKeyPressed, each caught where its comment below says; anything else that is thrown,
-// such as std::bad_alloc, passes RunDockward and is caught by main.
+// How the run's failures travel. A numbered error is thrown as a RunError, a break as a
+// BreakKeyPressed and the end of standard output's reader as an OutputReaderGone, each caught
+// where its comment below says; anything else that is thrown, such as std::bad_alloc, passes
+// RunDockward and is caught by main.
 
 #include <exception>
 #include <string_view>
@@ -58,5 +59,12 @@ std::string_view ErrorMessages(int number);
 // "*Break*" already written. It travels apart from the errors so that nothing on its way
 // treats it as one: only RunDockward catches it, past the error trap, to end the run.
 struct BreakKeyPressed {};
+
+// Standard output is a pipe whose reader went away (a pager quit, `head` had its lines): the
+// run ends at once, as the signal of a closed pipe would end it, but on the program's own way
+// out, so that the terminal is put back. Nothing is read or written after it, also not by the
+// error trap, so it travels apart from the errors too: only RunDockward catches it, around the
+// whole run and its end.
+struct OutputReaderGone {};
 
 } // namespace dockward

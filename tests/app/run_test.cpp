@@ -54,6 +54,8 @@ private:
 
 struct Outcome {
   std::string output;
+  std::string unread;
+  int write_calls = 0;
   int status = -1;
   std::vector<std::string> files_after;
   test::Bytes data_after;
@@ -71,10 +73,11 @@ test::DataFileBuilder NamedPorts() {
   return file;
 }
 
-// One whole run in a directory of its own, holding the data file when one is given.
+// One whole run in a directory of its own, holding the data file when one is given; the
+// reader of the output goes away after reader_writes writes when that is not negative.
 Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& typed,
                    const std::optional<test::DataFileBuilder>& file, Clock* clock = nullptr,
-                   FileSystem* file_system = nullptr) {
+                   FileSystem* file_system = nullptr, int reader_writes = -1) {
   test::TempDir dir;
   test::WorkingDirectory cwd(dir.Path());
   if (file) {
@@ -85,6 +88,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     argv.push_back(argument.c_str());
   }
   test::FakeStream standard(typed);
+  standard.LoseReaderAfter(reader_writes);
   test::FakeClock fake_clock;
   const auto native_files = MakeNativeFileSystem();
   const Platform platform{nullptr,
@@ -96,6 +100,8 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
   Outcome outcome;
   outcome.status = RunDockward(platform, argv);
   outcome.output = standard.Written();
+  outcome.unread = standard.Unread();
+  outcome.write_calls = standard.WriteCalls();
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
     outcome.files_after.push_back(entry.path().filename().string());
   }
@@ -228,6 +234,38 @@ TEST(RunTest, TheBreakKeyEndsTheRunWithoutTheTrap) {
   EXPECT_EQ(outcome.output.substr(outcome.output.size() - ending.size()), ending);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.data_after, NamedPorts().Build());
+}
+
+// Each pass writes its screen with the prompt, and each question goes out before its answer is
+// read. The first write that finds the reader gone ends the run with 141: nothing is read after
+// it, nothing written, and no error trap speaks.
+TEST(RunTest, AReaderThatGoesAwayEndsTheRunAtTheNextWriteWith141) {
+  struct Case {
+    const char* when;
+    std::string typed;
+    int reader_writes;
+    std::string unread;
+    bool first_edit_lands;
+  };
+  const std::vector<Case> cases = {
+      {"before the first screen", "e\r900\rq\r", 0, "e\r900\rq\r", false},
+      {"before a question", "e\r900\rq\r", 1, "900\rq\r", false},
+      {"after an edit", "e\r900\rf\r50\rq\r", 3, "50\rq\r", true},
+      {"at the line end after Q", "q\r", 1, "", false},
+      {"at the error trap's message", "e\r", 2, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    const Outcome outcome =
+        RunProgram({"12"}, c.typed, NamedPorts(), nullptr, nullptr, c.reader_writes);
+    EXPECT_EQ(outcome.status, 141);
+    EXPECT_EQ(outcome.unread, c.unread);
+    EXPECT_EQ(outcome.write_calls, c.reader_writes + 1);
+    EXPECT_EQ(outcome.output.find("Errorlevel"), std::string::npos);
+    EXPECT_EQ(test::DiffRanges(NamedPorts().Build(), outcome.data_after),
+              c.first_edit_lands ? test::PortFieldPositions(12, {layout::kOnHand[0]})
+                                 : std::vector<std::size_t>{});
+  }
 }
 
 TEST(RunTest, AFailureInsideTheTrapGivesTheFatalErrorReport) {

@@ -42,6 +42,13 @@ PtyProgram DockwardTest::Dockward(std::vector<std::string> arguments) const {
   return program;
 }
 
+PtyProgram DockwardTest::BuiltDockward(std::vector<std::string> arguments) const {
+  PtyProgram program({DOCKWARD_BINARY});
+  program.argv.insert(program.argv.end(), arguments.begin(), arguments.end());
+  program.working_directory = dir_.Path();
+  return program;
+}
+
 void DockwardTest::Start(std::vector<std::string> arguments, Redirection input,
                          Redirection output) {
   PtyProgram program = Dockward(std::move(arguments));

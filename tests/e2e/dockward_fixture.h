@@ -51,6 +51,9 @@ protected:
 
   // The built program with its arguments, to start in the test's directory.
   PtyProgram Dockward(std::vector<std::string> arguments = {std::to_string(kPort)}) const;
+  // The same with the dockward of this build whatever DOCKWARD_E2E_COMMAND says: for the tests
+  // that look at the system calls of the program itself.
+  PtyProgram BuiltDockward(std::vector<std::string> arguments = {std::to_string(kPort)}) const;
   void Start(std::vector<std::string> arguments = {std::to_string(kPort)},
              Redirection input = Redirection::Terminal(),
              Redirection output = Redirection::Terminal());

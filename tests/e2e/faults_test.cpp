@@ -3,10 +3,10 @@
 // its exit status, its output and the file's bytes that nothing was lost or made up.
 
 #include "e2e/faults_fixture.h"
+#include "support/traced_program.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -69,18 +69,12 @@ std::vector<std::string> CallNames(const std::string& log_path) {
 }
 
 TEST_F(FaultsTest, EachFieldWriteIsFlushedBeforeTheNextCall) {
-  if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0) {
+  if (!CanTrace()) {
     GTEST_SKIP() << "strace can't trace programs here";
   }
   WriteDataFile(DataFileBuilder().SetPort(kPort, SomePort()));
   const std::string log = dir_.File("calls.log");
-  PtyProgram program({"strace", "-qq", "-e", "trace=pread64,pwrite64,fdatasync", "-o", log,
-                      DOCKWARD_BINARY, std::to_string(kPort)});
-  program.working_directory = dir_.Path();
-  // LeakSanitizer refuses to run under a tracer, and ends a sanitized build's run with 1.
-  const char* asan_options = std::getenv("ASAN_OPTIONS");
-  program.environment = {{"ASAN_OPTIONS", std::string(asan_options != nullptr ? asan_options : "") +
-                                              ":detect_leaks=0"}};
+  const PtyProgram program = UnderStrace(Dockward(), "pread64,pwrite64,fdatasync", log);
   // The class edit writes four fields, the stock edit one.
   const FaultRun run = Run(program, "b\r3\re\r5\rq\r");
   ASSERT_EQ(run.status, 0) << run.output;

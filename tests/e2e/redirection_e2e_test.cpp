@@ -4,12 +4,17 @@
 
 #include "e2e/dockward_fixture.h"
 #include "support/data_file_layout.h"
+#include "support/traced_program.h"
 
+#include <array>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace dockward::test {
@@ -324,6 +329,149 @@ TEST_F(RedirectionE2eTest, WithOutputClosedTheDataFileTakesNoStandardNumberAndTh
   EXPECT_EQ(DiffRanges(expected_after_, DataFileBytes()), std::vector<std::size_t>{});
 }
 
+// Whichever standard streams are closed, the data file gets a number above them: as 0 its
+// bytes would be read as keys, as 1 the screens would be written into it, as 2 anything the C
+// library or the C++ runtime reports on a fatal error would land at its offset 0. The program
+// may end before anyone could look at its descriptors (closed input ends it at once), so the
+// number is the one its open returned, as strace saw it.
+struct DescriptorCase {
+  const char* name;
+  bool input_closed;
+  bool output_closed;
+  bool error_closed;
+};
+
+void PrintTo(const DescriptorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DataFileDescriptorE2eTest : public RedirectionE2eTest,
+                                  public ::testing::WithParamInterface<DescriptorCase> {};
+
+// The descriptor that the open of cxdata.dat returned in an strace log; -1 when none did.
+int DataFileOpenedAs(const std::string& log_path) {
+  std::ifstream log(log_path);
+  for (std::string line; std::getline(log, line);) {
+    if (line.find("\"cxdata.dat\"") != std::string::npos && line.find("= ") != std::string::npos) {
+      return std::stoi(line.substr(line.rfind("= ") + 2));
+    }
+  }
+  return -1;
+}
+
+TEST_P(DataFileDescriptorE2eTest, IsNoneOfTheStandardNumbers) {
+  if (!CanTrace()) {
+    GTEST_SKIP() << "strace can't trace programs here";
+  }
+  const DescriptorCase& c = GetParam();
+  const std::string log = output_dir_.File("calls.log");
+  PtyProgram program = UnderStrace(BuiltDockward(), "openat", log);
+  program.stdin_from = c.input_closed ? Redirection::Closed() : InputFile("q\r");
+  program.stdout_to =
+      c.output_closed ? Redirection::Closed() : Redirection::File(output_dir_.File("out"));
+  program.stderr_to = c.error_closed ? Redirection::Closed() : Redirection::Terminal();
+  screen_.Start(program);
+  ASSERT_EQ(screen_.WaitForExit(), c.input_closed ? kInputPastEnd : 0)
+      << screen_.TrimmedScreenText();
+
+  EXPECT_GT(DataFileOpenedAs(log), 2);
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, DataFileDescriptorE2eTest,
+                         ::testing::Values(DescriptorCase{"Input", true, false, false},
+                                           DescriptorCase{"Output", false, true, false},
+                                           DescriptorCase{"Error", false, false, true},
+                                           DescriptorCase{"InputAndOutput", true, true, false},
+                                           DescriptorCase{"InputAndError", true, false, true},
+                                           DescriptorCase{"OutputAndError", false, true, true},
+                                           DescriptorCase{"All", true, true, true}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A reader of standard output that goes away (`dockward 5 | head -3`, a pager quit early) ends
+// the run at once with 141, as a shell reports a program ended by a closed pipe, but on the
+// program's own way out: the terminal is put back and nothing more is read or written.
+
+// A pipe, both ends the test's: the program's standard input or output as a descriptor.
+struct TestPipe {
+  TestPipe() {
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe2 failed");
+    }
+  }
+  TestPipe(const TestPipe&) = delete;
+  TestPipe& operator=(const TestPipe&) = delete;
+  ~TestPipe() {
+    CloseReadEnd();
+    CloseWriteEnd();
+  }
+  void CloseReadEnd() { CloseEnd(ends[0]); }
+  void CloseWriteEnd() { CloseEnd(ends[1]); }
+  void Write(std::string_view bytes) const {
+    if (write(ends[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("the test's write to its pipe failed");
+    }
+  }
+  // What is left to read once the write end is closed.
+  std::string Rest() {
+    CloseWriteEnd();
+    std::string rest;
+    std::array<char, 256> buffer{};
+    for (ssize_t got = 0; (got = read(ends[0], buffer.data(), buffer.size())) > 0;) {
+      rest.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return rest;
+  }
+
+  std::array<int, 2> ends{-1, -1};
+
+private:
+  static void CloseEnd(int& fd) {
+    if (fd >= 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+};
+
+// `dockward 5 | true`: the reader has gone before the first screen is written.
+TEST_F(RedirectionE2eTest, AReaderGoneBeforeTheFirstScreenEndsTheRunWith141AndPutsTheTerminalBack) {
+  TestPipe output;
+  output.CloseReadEnd();
+  Start({"5"}, Redirection::Terminal(), Redirection::Descriptor(output.ends[1]));
+  output.CloseWriteEnd();
+  ASSERT_EQ(screen_.WaitForExit(), 141) << screen_.TrimmedScreenText();
+
+  EXPECT_EQ(screen_.EndingSignal(), 0) << "ended by the signal, not on its own way out";
+  EXPECT_EQ(screen_.SttySettings(), screen_.SttySettingsAtStart());
+  EXPECT_TRUE(screen_.CursorVisible());
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+// The reader goes away while the program waits for the next command: the question that the
+// command asks is never written, its answer never read, and nothing more reaches the file.
+TEST_F(RedirectionE2eTest, AReaderThatGoesAwayMidSessionEndsItBeforeAnotherKeyIsRead) {
+  TestPipe keys;
+  PtyProgram program = Dockward();
+  program.stdin_from = Redirection::Descriptor(keys.ends[0]);
+  program.stdout_to = Redirection::Pipe();
+  screen_.Start(program);
+  keys.Write("e\n500\n");
+  ASSERT_TRUE(WaitUntil(screen_, [&] {
+    return screen_.CapturedStdout() ==
+           SessionBytes(false).substr(0, SessionBytes(false).rfind(kCommandPrompt) +
+                                             kCommandPrompt.size());
+  })) << screen_.CapturedStdout();
+
+  screen_.StopReadingStdout();
+  keys.Write("f\n300\nq\n");
+  ASSERT_EQ(screen_.WaitForExit(), 141) << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.EndingSignal(), 0);
+  EXPECT_EQ(keys.Rest(), "300\nq\n");
+  EXPECT_EQ(DiffRanges(expected_after_, DataFileBytes()), std::vector<std::size_t>{});
+}
+
 // ---------------------------------------------------------------------------------------------
 // The end of the input while a line is read is error 62.
 
@@ -407,6 +555,40 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, ScriptRestE2eTest,
                                            ScriptRestCase{"PipeCr", "\r", true, ""},
                                            ScriptRestCase{"PipeCrLf", "\r\n", true, "\n"}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// From a file, the line feed of a CR LF pair is read like any other byte: one read a byte,
+// whatever ends the lines, and no other call on standard input. The calls are those of the
+// program built here, under strace.
+class ScriptCallsE2eTest : public RedirectionE2eTest {};
+
+// From a file, the line feed of a CR LF pair is read like any other byte: one read a byte,
+// whatever ends the lines, and no other call on standard input.
+TEST_F(ScriptCallsE2eTest, AScriptWithCrLfLineEndsFromAFileIsReadOneCallAByte) {
+  if (!CanTrace()) {
+    GTEST_SKIP() << "strace can't trace programs here";
+  }
+  const std::string script = "e\r\n500\r\nq\r\n";
+  const std::string log = output_dir_.File("calls.log");
+  PtyProgram program = UnderStrace(BuiltDockward(), "read,pread64,lseek", log);
+  program.stdin_from = InputFile(script);
+  program.stdout_to = Redirection::File(output_dir_.File("out"));
+  screen_.Start(program);
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+
+  std::ifstream calls(log);
+  std::size_t reads = 0;
+  std::vector<std::string> others;
+  for (std::string line; std::getline(calls, line);) {
+    if (line.starts_with("read(0,")) {
+      ++reads;
+    } else if (line.starts_with("pread64(0,") || line.starts_with("lseek(0,")) {
+      others.push_back(line);
+    }
+  }
+  EXPECT_EQ(reads, script.size());
+  EXPECT_EQ(others, std::vector<std::string>{});
+  EXPECT_EQ(DiffRanges(expected_after_, DataFileBytes()), std::vector<std::size_t>{});
+}
 
 } // namespace
 } // namespace dockward::test

@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <signal.h>
 #include <string>
+#include <string_view>
+#include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -195,6 +198,126 @@ TEST(PtyScreenTest, LeavesNoProcessOrDescriptorBehind) {
   EXPECT_EQ(kill(pid, 0), -1);
   EXPECT_EQ(errno, ESRCH);
   EXPECT_EQ(OpenDescriptorCount(), descriptors_before);
+}
+
+// A shell that ignores the signals of a hang-up, an interrupt and an end, and starts a job in a
+// process group of its own that does the same and spins: what a program stuck in a fault looks
+// like, with a child that its own group's end would not reach.
+constexpr std::string_view kStubbornShell = R"(trap '' HUP INT TERM
+set -m
+sh -c "trap '' HUP INT TERM; while :; do :; done" &
+printf 'job %s.' $!
+)";
+
+bool GroupGone(pid_t group) {
+  errno = 0;
+  return kill(-group, 0) == -1 && errno == ESRCH;
+}
+
+// The job's pid as the stubborn shell printed it.
+pid_t JobOf(PtyScreen& screen) {
+  if (!screen.WaitForText(".")) {
+    return -1;
+  }
+  const std::string text = screen.TrimmedScreenText();
+  const std::size_t at = text.find("job ");
+  return at == std::string::npos ? -1 : static_cast<pid_t>(std::stol(text.substr(at + 4)));
+}
+
+TEST(PtyScreenTest, EndsEveryProcessGroupOfTheProgramWhenTheTestEndsEarly) {
+  pid_t program = -1;
+  pid_t job = -1;
+  {
+    PtyScreen screen;
+    screen.Start(Shell(std::string(kStubbornShell) + "while :; do :; done"));
+    program = screen.ChildPid();
+    job = JobOf(screen);
+    ASSERT_GT(job, 0) << screen.TrimmedScreenText();
+    ASSERT_NE(getpgid(job), program);
+    ASSERT_FALSE(GroupGone(program));
+    ASSERT_FALSE(GroupGone(job));
+  }
+  EXPECT_TRUE(GroupGone(program));
+  EXPECT_TRUE(GroupGone(job));
+  EXPECT_EQ(SessionMembers(program), std::vector<pid_t>{});
+}
+
+TEST(PtyScreenTest, EndsWhatAProgramThatExitedLeftBehind) {
+  pid_t job = -1;
+  pid_t program = -1;
+  {
+    PtyScreen screen;
+    screen.Start(Shell(std::string(kStubbornShell) + "exit 4"));
+    program = screen.ChildPid();
+    job = JobOf(screen);
+    ASSERT_GT(job, 0) << screen.TrimmedScreenText();
+    ASSERT_EQ(screen.WaitForExit(), 4);
+    ASSERT_FALSE(GroupGone(job));
+  }
+  EXPECT_TRUE(GroupGone(job));
+  EXPECT_EQ(SessionMembers(program), std::vector<pid_t>{});
+}
+
+TEST(PtyScreenTest, KillsAProgramPastItsTimeLimitAndFailsTheTest) {
+  PtyScreen screen;
+  PtyProgram spinning = Shell("trap '' HUP INT TERM; while :; do :; done");
+  spinning.time_limit_ms = 300;
+  screen.Start(spinning);
+  ::testing::TestPartResultArray failures;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter intercept(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    EXPECT_FALSE(screen.WaitForText("never", 5000));
+  }
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("time limit of 300 ms"),
+            std::string::npos);
+  EXPECT_FALSE(screen.Running());
+  EXPECT_EQ(screen.EndingSignal(), SIGKILL);
+  EXPECT_TRUE(GroupGone(screen.ChildPid()));
+}
+
+// A test program that is killed itself (at its time-out) runs no destructor: the system kills
+// the program it started.
+TEST(PtyScreenTest, AProgramDiesWithTheTestProgramThatStartedIt) {
+  AdoptOrphans();
+  std::array<int, 2> report{};
+  ASSERT_EQ(pipe(report.data()), 0);
+  const pid_t runner = fork();
+  ASSERT_GE(runner, 0);
+  if (runner == 0) {
+    close(report[0]);
+    PtyScreen screen;
+    screen.Start(Shell("trap '' HUP INT TERM; printf ready; while :; do :; done"));
+    // Past the trap, the terminal's hang-up when the runner dies can't end it.
+    if (!screen.WaitForText("ready")) {
+      _exit(1);
+    }
+    const pid_t started = screen.ChildPid();
+    (void)!write(report[1], &started, sizeof started);
+    raise(SIGKILL);
+  }
+  close(report[1]);
+  pid_t program = -1;
+  const bool reported = read(report[0], &program, sizeof program) == sizeof program;
+  close(report[0]);
+  waitpid(runner, nullptr, 0);
+  ASSERT_TRUE(reported);
+  // Orphaned, the killed program comes here to be reaped; one that lives on is ended here.
+  int status = 0;
+  pid_t reaped = 0;
+  for (int waited_ms = 0; reaped == 0 && waited_ms < 5000; waited_ms += 10) {
+    reaped = waitpid(program, &status, WNOHANG);
+    if (reaped == 0) {
+      usleep(10000);
+    }
+  }
+  if (reaped == 0) {
+    EndSession(program);
+  }
+  ASSERT_EQ(reaped, program) << "the program outlived the test program that started it";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "wait status " << status;
+  EXPECT_TRUE(GroupGone(program));
 }
 
 TEST(PtyScreenTest, SeesWhetherTheProgramRestoredTheTerminalModes) {

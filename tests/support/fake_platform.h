@@ -113,7 +113,15 @@ public:
   explicit FakeStream(std::string input = {}, bool input_is_file = false)
       : input_(std::move(input)), input_is_file_(input_is_file) {}
 
-  void Write(std::string_view bytes) override { written_.append(bytes); }
+  StreamWrite Write(std::string_view bytes) override {
+    ++write_calls_;
+    if (writes_before_reader_leaves_ == 0) {
+      return StreamWrite::kReaderGone;
+    }
+    --writes_before_reader_leaves_;
+    written_.append(bytes);
+    return StreamWrite::kDone;
+  }
   std::optional<std::uint8_t> ReadByte() override {
     if (read_ >= input_.size()) {
       return std::nullopt;
@@ -132,12 +140,18 @@ public:
 
   const std::string& Written() const { return written_; }
   std::string Unread() const { return input_.substr(read_); }
+  // The output's reader takes writes more writes and then goes away, as a pipe's reader that
+  // ends: every write after finds it gone.
+  void LoseReaderAfter(int writes) { writes_before_reader_leaves_ = writes; }
+  int WriteCalls() const { return write_calls_; }
 
 private:
   std::string input_;
   bool input_is_file_;
   std::size_t read_ = 0;
   std::string written_;
+  int writes_before_reader_leaves_ = -1;
+  int write_calls_ = 0;
 };
 
 class FakeClock : public Clock {

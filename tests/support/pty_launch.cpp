@@ -4,15 +4,20 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -142,6 +147,13 @@ void SetLimitsInChild(const PtyProgram& program) {
   }
 }
 
+// The program dies with the thread that started it, unless that is gone already.
+void DieWithParentInChild(pid_t parent) {
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+    _exit(127);
+  }
+}
+
 // Waits until the parent has recorded the terminal's modes and closes its end of the pipe.
 void AwaitGoInChild(Pipe go) {
   close(go.write_fd);
@@ -151,7 +163,8 @@ void AwaitGoInChild(Pipe go) {
 }
 
 [[noreturn]] void RunChild(const PtyProgram& program, const CStrings& argv, const CStrings& envp,
-                           Pipe go, Pipe stdin_pipe, Pipe stdout_pipe) {
+                           pid_t parent, Pipe go, Pipe stdin_pipe, Pipe stdout_pipe) {
+  DieWithParentInChild(parent);
   AwaitGoInChild(go);
   ResetSignalsInChild();
   RedirectInChild(program.stdin_from, STDIN_FILENO, stdin_pipe.read_fd, O_RDONLY);
@@ -242,9 +255,10 @@ LaunchedProgram LaunchInPty(const PtyProgram& program) {
   size.ws_row = kTerminalRows;
   size.ws_col = kTerminalColumns;
   LaunchedProgram launched;
+  const pid_t parent = getpid();
   launched.pid = forkpty(&launched.master_fd, nullptr, nullptr, &size);
   if (launched.pid == 0) {
-    RunChild(program, argv, envp, go, stdin_pipe, stdout_pipe);
+    RunChild(program, argv, envp, parent, go, stdin_pipe, stdout_pipe);
   }
   CloseIfOpen(go.read_fd);
   CloseIfOpen(stdin_pipe.read_fd);
@@ -267,8 +281,7 @@ LaunchedProgram LaunchInPty(const PtyProgram& program) {
     launched.slave_path = SlavePath(launched.master_fd);
     launched.initial_stty = ReadSttySettings(launched.slave_path);
   } catch (...) {
-    kill(launched.pid, SIGKILL);
-    waitpid(launched.pid, nullptr, 0);
+    EndSession(launched.pid);
     for (int* fd :
          {&go.write_fd, &launched.master_fd, &launched.stdin_pipe_fd, &launched.stdout_pipe_fd}) {
       CloseIfOpen(*fd);
@@ -277,6 +290,72 @@ LaunchedProgram LaunchInPty(const PtyProgram& program) {
   }
   CloseIfOpen(go.write_fd);
   return launched;
+}
+
+namespace {
+
+// The session of a process from /proc/PID/stat, whose second field, the name in parentheses,
+// may itself hold blanks and parentheses; -1 when the process is gone.
+pid_t SessionOf(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) {
+    return -1;
+  }
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) {
+    return -1;
+  }
+  std::istringstream fields(line.substr(name_end + 1));
+  std::string state;
+  pid_t parent = 0;
+  pid_t group = 0;
+  pid_t session = -1;
+  fields >> state >> parent >> group >> session;
+  return session;
+}
+
+} // namespace
+
+std::vector<pid_t> SessionMembers(pid_t session) {
+  std::vector<pid_t> members;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) {
+    throw std::runtime_error(std::string("/proc: ") + std::strerror(errno));
+  }
+  while (const dirent* entry = readdir(proc)) {
+    const std::string name = entry->d_name;
+    if (name.find_first_not_of("0123456789") == std::string::npos && SessionOf(name) == session) {
+      members.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+  }
+  closedir(proc);
+  return members;
+}
+
+int EndSession(pid_t leader) {
+  constexpr auto kGiveUpAfter = std::chrono::seconds(10);
+  const auto give_up = std::chrono::steady_clock::now() + kGiveUpAfter;
+  int leader_status = -1;
+  for (std::vector<pid_t> members = SessionMembers(leader);
+       !members.empty() && std::chrono::steady_clock::now() < give_up;
+       members = SessionMembers(leader)) {
+    for (const pid_t pid : members) {
+      kill(pid, SIGKILL);
+    }
+    for (const pid_t pid : members) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == leader) {
+        leader_status = status;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return leader_status;
+}
+
+void AdoptOrphans() {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
 } // namespace dockward::test

@@ -50,6 +50,9 @@ struct PtyProgram {
   Redirection stderr_to = Redirection::Terminal();
   // Resource limits (RLIMIT_FSIZE, RLIMIT_CORE, ...) set for the program, soft and hard.
   std::vector<std::pair<int, rlim_t>> limits;
+  // How long the program may run at most: past it, PtyScreen kills it with everything it
+  // started and fails the test.
+  int time_limit_ms = 60000;
 };
 
 // What the test holds of a started program. Descriptors are -1 where there is none.
@@ -65,11 +68,27 @@ struct LaunchedProgram {
 inline constexpr int kTerminalRows = 25;
 inline constexpr int kTerminalColumns = 80;
 
-// Forks the program in a new 80 x 25 pseudo-terminal in its own session. The program is held
-// back until the terminal's modes have been recorded. Throws std::runtime_error when the
-// terminal or process can't be made; a program that can't be started writes why on the
-// terminal and exits with 127.
+// Forks the program in a new 80 x 25 pseudo-terminal in its own session, which is also its own
+// process group. The program is held back until the terminal's modes have been recorded, and
+// is killed by the system if the thread that started it dies first (a test program killed at
+// its time-out). Throws std::runtime_error when the terminal or process can't be made; a
+// program that can't be started writes why on the terminal and exits with 127.
 LaunchedProgram LaunchInPty(const PtyProgram& program);
+
+// The processes of a session, zombies included: the session of a launched program is its pid.
+// Every process group the program or its shell made (a shell's jobs) lies in it.
+std::vector<pid_t> SessionMembers(pid_t session);
+
+// Kills every process of the launched program's session with SIGKILL, again until none is left,
+// and reaps those that are this process's children. A process that left the session for one of
+// its own (setsid, as Wine's shared wineserver does) is left alone. Gives the wait status of the
+// program itself when it was reaped here, -1 when it was not. The caller has to have called
+// AdoptOrphans first, so that the program's children come here to be reaped when it dies.
+int EndSession(pid_t leader);
+
+// Makes this process the reaper of the orphans of its descendants instead of the system's first
+// process, which might never reap them: a killed program's children then end here.
+void AdoptOrphans();
 
 // The output of `stty -a` run with standard input on the terminal at slave_path.
 std::string ReadSttySettings(const std::string& slave_path);

@@ -211,16 +211,24 @@ PtyScreen::PtyScreen() {
   vterm_screen_reset(screen_, 1);
 }
 
-// A program still running is killed with everything it started in its session, and reaped,
-// so no test leaves a process or a zombie behind.
+// Whatever is left of the program's session is killed and reaped, so no test leaves a
+// process or a zombie behind: the program itself when it still runs, and what it started and
+// left behind when it has exited.
 PtyScreen::~PtyScreen() {
-  if (started_ && !reaped_) {
-    kill(-launched_.pid, SIGKILL);
-    kill(launched_.pid, SIGKILL);
-    Reap(0);
-  }
+  EndProgramSession();
   CloseDescriptors();
   vterm_free(vterm_);
+}
+
+void PtyScreen::EndProgramSession() {
+  if (!started_ || session_ended_) {
+    return;
+  }
+  session_ended_ = true;
+  const int status = EndSession(launched_.pid);
+  if (!exited_ && status >= 0) {
+    Record(status);
+  }
 }
 
 void PtyScreen::CloseDescriptors() {
@@ -251,29 +259,59 @@ void PtyScreen::Start(const PtyProgram& program) {
   if (program.stdin_from.kind == Redirection::Kind::kPipe) {
     signal(SIGPIPE, SIG_IGN);
   }
+  AdoptOrphans();
   launched_ = LaunchInPty(program);
   started_ = true;
+  started_at_ = Clock::now();
+  time_limit_ms_ = program.time_limit_ms;
 }
 
+// The program that exited stays a zombie until the end of its session: its number is also the
+// session's, and must not go to another process before that end has looked for what the program
+// left behind.
 void PtyScreen::Reap(int options) {
-  if (!started_ || reaped_) {
+  if (!started_ || exited_) {
     return;
   }
-  int status = 0;
-  pid_t got = 0;
+  siginfo_t info{};
+  int got = 0;
   do {
-    got = waitpid(launched_.pid, &status, options);
+    got = waitid(P_PID, static_cast<id_t>(launched_.pid), &info, WEXITED | WNOWAIT | options);
   } while (got < 0 && errno == EINTR);
-  if (got != launched_.pid) {
+  if (got != 0 || info.si_pid != launched_.pid) {
     return;
   }
-  reaped_ = true;
-  exit_status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  exited_ = true;
+  ending_signal_ = info.si_code == CLD_EXITED ? 0 : info.si_status;
+  exit_status_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+}
+
+void PtyScreen::Record(int wait_status) {
+  exited_ = true;
+  ending_signal_ = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+  exit_status_ = WIFSIGNALED(wait_status) ? 128 + ending_signal_ : WEXITSTATUS(wait_status);
+}
+
+// A program that never exits (a hang, an endless loop) ends at its limit, with its session.
+void PtyScreen::KillPastTimeLimit() {
+  if (exited_ || MillisecondsSince(started_at_) < time_limit_ms_) {
+    return;
+  }
+  ADD_FAILURE() << "the program ran past its time limit of " << time_limit_ms_
+                << " ms and was killed";
+  EndProgramSession();
+}
+
+void PtyScreen::StopReadingStdout() {
+  if (launched_.stdout_pipe_fd >= 0) {
+    close(launched_.stdout_pipe_fd);
+    launched_.stdout_pipe_fd = -1;
+  }
 }
 
 bool PtyScreen::Running() {
   Reap(WNOHANG);
-  return started_ && !reaped_;
+  return started_ && !exited_;
 }
 
 void PtyScreen::Signal(int sig) {
@@ -346,7 +384,7 @@ void PtyScreen::FlushStdin() {
 }
 
 bool PtyScreen::OutputFinished() const {
-  return reaped_ && terminal_hung_up_ && launched_.stdout_pipe_fd < 0;
+  return exited_ && terminal_hung_up_ && launched_.stdout_pipe_fd < 0;
 }
 
 // Waits up to timeout_ms for anything to move, moves it, and tells whether output came.
@@ -367,7 +405,7 @@ bool PtyScreen::Pump(int timeout_ms) {
   if (launched_.stdin_pipe_fd >= 0 && !to_stdin_.empty()) {
     watched.push_back({launched_.stdin_pipe_fd, POLLOUT, 0});
   }
-  const int wait_ms = reaped_ ? timeout_ms : std::min(timeout_ms, kReapIntervalMs);
+  const int wait_ms = exited_ ? timeout_ms : std::min(timeout_ms, kReapIntervalMs);
   poll(watched.data(), watched.size(), wait_ms);
 
   const std::size_t output_before = terminal_output_.size() + captured_stdout_.size();
@@ -376,6 +414,7 @@ bool PtyScreen::Pump(int timeout_ms) {
   FlushToTerminal();
   FlushStdin();
   Reap(WNOHANG);
+  KillPastTimeLimit();
   return terminal_output_.size() + captured_stdout_.size() > output_before;
 }
 
@@ -445,10 +484,10 @@ bool PtyScreen::WaitForText(std::string_view text, int max_ms) {
 
 int PtyScreen::WaitForExit(int max_ms) {
   const Deadline deadline(max_ms);
-  while (!reaped_ && !deadline.Passed()) {
+  while (!exited_ && !deadline.Passed()) {
     Pump(deadline.RemainingMs());
   }
-  if (!reaped_) {
+  if (!exited_) {
     return kStillRunning;
   }
   auto last_output = Clock::now();

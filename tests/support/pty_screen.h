@@ -20,12 +20,16 @@
 //   EXPECT_EQ(screen.WaitForExit(), 0);
 //
 // Every wait has a time limit and reports whether its condition came true; nothing in the
-// harness sleeps for a fixed time except Pause. Rows and columns count from 1. The destructor
-// kills a program that is still running and reaps it.
+// harness sleeps for a fixed time except Pause. Rows and columns count from 1. The program has
+// a time limit of its own (PtyProgram::time_limit_ms): a wait that finds it running past that
+// kills it and fails the test. The destructor kills every process of the program's session
+// that is still there, whether the program itself has exited or not, and reaps them, so that
+// nothing outlives the test.
 
 #include "support/colour_runs.h"
 #include "support/pty_launch.h"
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -127,6 +131,8 @@ public:
   // Reads output until the program exits and its output is read. Gives the exit code, 128 +
   // the signal's number when a signal ended it, or kStillRunning at max_ms.
   int WaitForExit(int max_ms = 5000);
+  // The signal that ended the program; 0 when it exited by itself or is still running.
+  int EndingSignal() const { return ending_signal_; }
   bool Running();
   // Sends sig to the program; nothing once it has exited.
   void Signal(int sig);
@@ -140,6 +146,9 @@ public:
   // With stdout_to = Redirection::Pipe(): every byte the program wrote to standard output.
   // Read along with the terminal's output; complete after WaitForExit.
   const std::string& CapturedStdout() const { return captured_stdout_; }
+  // Closes the reading end of that pipe, as a pager that quits does: the program's next write
+  // to standard output finds no reader.
+  void StopReadingStdout();
   // Every byte the program wrote to the terminal, as it came, escape sequences included.
   const std::string& TerminalOutput() const { return terminal_output_; }
 
@@ -180,6 +189,9 @@ private:
   void FlushToTerminal();
   void FlushStdin();
   void Reap(int options);
+  void Record(int wait_status);
+  void KillPastTimeLimit();
+  void EndProgramSession();
   bool OutputFinished() const;
   void CloseDescriptors();
 
@@ -187,8 +199,12 @@ private:
   VTermScreen* screen_ = nullptr;
   LaunchedProgram launched_;
   bool started_ = false;
-  bool reaped_ = false;
+  bool exited_ = false;
+  bool session_ended_ = false;
   int exit_status_ = kStillRunning;
+  int ending_signal_ = 0;
+  int time_limit_ms_ = 0;
+  std::chrono::steady_clock::time_point started_at_;
   bool terminal_hung_up_ = false;
   bool stdin_close_requested_ = false;
   std::string to_terminal_;

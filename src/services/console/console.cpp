@@ -153,8 +153,13 @@ Console::Console(Terminal& terminal)
 Console::Console(Stream& stream)
     : terminal_(nullptr), stream_(&stream), text_rows_(24), acting_bytes_(ActingBytes(false)) {}
 
+// The run's own end has finished the console already; here only when something unforeseen
+// (running out of memory) skipped it, and a reader that went away is then no news to tell.
 Console::~Console() {
-  Finish();
+  try {
+    Finish();
+  } catch (const OutputReaderGone&) {
+  }
 }
 
 // The text area is every row of the terminal but the last, as on the 25-row console the
@@ -240,8 +245,10 @@ void Console::Flush() {
   }
   if (terminal_ != nullptr) {
     terminal_->Write(pending_);
-  } else {
-    stream_->Write(pending_);
+  } else if (!reader_gone_ && stream_->Write(pending_) == StreamWrite::kReaderGone) {
+    reader_gone_ = true;
+    pending_.clear();
+    throw OutputReaderGone{};
   }
   pending_.clear();
 }

@@ -69,7 +69,8 @@ public:
   void ShowCursor(bool insert_mode);
   void HideCursor();
 
-  // Writes everything gathered so far in one call.
+  // Writes everything gathered so far in one call. On a redirected standard output whose
+  // reader has gone away it throws OutputReaderGone, once; nothing is written after it.
   void Flush();
   // After the run was stopped and has continued: the terminal is set up again, but what it was
   // last told (cursor, colour) is known no more, since the shell may have written meanwhile.
@@ -103,6 +104,7 @@ private:
   int colour_ = kStartColour;
   long scroll_count_ = 0;
   bool finished_ = false;
+  bool reader_gone_ = false;
 
   // What the terminal was last told, so that only changes are sent.
   // Row 0 and column 0 stand for a place not known.

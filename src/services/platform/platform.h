@@ -97,12 +97,18 @@ public:
   virtual bool CheckResumed() = 0;
 };
 
+// What a write to redirected standard output found at the other end.
+enum class StreamWrite {
+  kDone,       // written, or refused by the system and ignored
+  kReaderGone, // a pipe whose reader went away: nothing more can ever reach it
+};
+
 // Standard input and output where they are redirected to a file or pipe.
 class Stream {
 public:
   virtual ~Stream() = default;
-  // A write that the system refuses is ignored.
-  virtual void Write(std::string_view bytes) = 0;
+  // A write that the system refuses is ignored, but for a pipe whose reader went away.
+  virtual StreamWrite Write(std::string_view bytes) = 0;
   // One byte of standard input, and never more; nothing at the end of the input.
   virtual std::optional<std::uint8_t> ReadByte() = 0;
   // Called after a carriage return: where the input is a file, so that looking at the next

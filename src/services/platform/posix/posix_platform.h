@@ -36,7 +36,7 @@ public:
 class PosixStream final : public Stream {
 public:
   PosixStream();
-  void Write(std::string_view bytes) override;
+  StreamWrite Write(std::string_view bytes) override;
   std::optional<std::uint8_t> ReadByte() override;
   bool TakeLineFeedAfterCarriageReturn() override;
 
@@ -77,8 +77,9 @@ private:
   std::size_t buffer_start_ = 0;
 };
 
-// Writes every byte unless the system refuses, and then gives up silently.
-void WriteAll(int fd, std::string_view bytes);
+// Writes every byte unless the system refuses, and then gives up: the errno value of that
+// refusal, 0 when there was none.
+int WriteAll(int fd, std::string_view bytes);
 
 // The first thing at start-up: a standard stream that the parent left closed would give its
 // number to the next file opened, the data file, which would then be written with the screens
@@ -87,7 +88,8 @@ void WriteAll(int fd, std::string_view bytes);
 bool OpenClosedStandardStreams();
 
 // A write to a pipe whose reader went away, or past the file-size limit, fails as a write
-// (ignored for standard output, error 61 for the data file) instead of ending the run.
+// instead of killing the process with the terminal still in the program's modes: EPIPE on
+// standard output ends the run on its own way out, EFBIG on the data file is error 61.
 void IgnoreWriteSignals();
 
 } // namespace dockward

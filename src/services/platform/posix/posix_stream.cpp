@@ -16,61 +16,62 @@ bool IsRegularFile(int fd) {
   return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// One byte of standard input: the count that one read gave, 1 with the byte, 0 at the end of
+// the input, -1 when the system refused.
+ssize_t ReadInputByte(std::uint8_t& byte) {
+  while (true) {
+    const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+    if (count >= 0 || errno != EINTR) {
+      return count;
+    }
+  }
+}
+
 } // namespace
 
 PosixStream::PosixStream() : input_is_file_(IsRegularFile(STDIN_FILENO)) {}
 
-void WriteAll(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(fd, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) {
       continue;
     }
     if (count <= 0) {
-      return;
+      return count < 0 ? errno : 0;
     }
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
+  return 0;
 }
 
-void PosixStream::Write(std::string_view bytes) {
-  WriteAll(STDOUT_FILENO, bytes);
+// SIGPIPE is ignored, so that a reader that went away shows here as EPIPE.
+StreamWrite PosixStream::Write(std::string_view bytes) {
+  return WriteAll(STDOUT_FILENO, bytes) == EPIPE ? StreamWrite::kReaderGone : StreamWrite::kDone;
 }
 
 // One byte a call, so that the input after the line being read stays for the next reader.
 std::optional<std::uint8_t> PosixStream::ReadByte() {
   std::uint8_t byte = 0;
-  while (true) {
-    const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
-    if (count == 1) {
-      return byte;
-    }
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
+  if (ReadInputByte(byte) != 1) {
     return std::nullopt;
   }
+  return byte;
 }
 
-// The next byte is looked at where it stands, without moving past it, and taken only when it is
-// the line feed: the next reader of the file gets exactly what follows the line.
+// The next byte is read, and the file position goes back before it unless it is the line feed:
+// the next reader of the file gets exactly what follows the line. A line feed, by far the most
+// common byte there, costs one call.
 bool PosixStream::TakeLineFeedAfterCarriageReturn() {
   if (!input_is_file_) {
     return false;
   }
-  const off_t offset = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-  if (offset < 0) {
-    return false;
-  }
   std::uint8_t byte = 0;
-  ssize_t count = 0;
-  do {
-    count = ::pread(STDIN_FILENO, &byte, 1, offset);
-  } while (count < 0 && errno == EINTR);
+  const ssize_t count = ReadInputByte(byte);
   if (count < 0) {
     return false;
   }
-  return count == 0 || byte != kLineFeed || ::lseek(STDIN_FILENO, offset + 1, SEEK_SET) >= 0;
+  return count == 0 || byte == kLineFeed || ::lseek(STDIN_FILENO, -1, SEEK_CUR) >= 0;
 }
 
 bool StandardInputIsConsole() {

@@ -46,7 +46,7 @@ public:
 class WindowsStream final : public Stream {
 public:
   WindowsStream();
-  void Write(std::string_view bytes) override;
+  StreamWrite Write(std::string_view bytes) override;
   std::optional<std::uint8_t> ReadByte() override;
   bool TakeLineFeedAfterCarriageReturn() override;
 

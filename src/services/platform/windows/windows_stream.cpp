@@ -3,6 +3,7 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <windows.h>
 
@@ -11,6 +12,11 @@ namespace dockward {
 namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
+
+// How a pipe whose reader went away refuses a write: the reader closed its end, is gone
+// altogether, or was never connected, as Wine reports a Unix pipe without a reader.
+constexpr std::array<DWORD, 3> kReaderGoneErrors = {ERROR_NO_DATA, ERROR_BROKEN_PIPE,
+                                                    ERROR_PIPE_NOT_CONNECTED};
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -23,17 +29,25 @@ WindowsStream::WindowsStream()
     : input_(GetStdHandle(STD_INPUT_HANDLE)), output_(GetStdHandle(STD_OUTPUT_HANDLE)),
       input_is_file_(GetFileType(input_) == FILE_TYPE_DISK) {}
 
-// A reader that went away, or a stream that was never there, refuses the write; it is ignored.
-void WindowsStream::Write(std::string_view bytes) {
+// A pipe whose reader went away is told to the caller, which ends the run; a refusal for any
+// other reason, such as a stream that was never there, is ignored.
+StreamWrite WindowsStream::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD count = 0;
     const auto size =
         static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
-    if (!WriteFile(output_, bytes.data(), size, &count, nullptr) || count == 0) {
-      return;
+    if (!WriteFile(output_, bytes.data(), size, &count, nullptr)) {
+      const DWORD error = GetLastError();
+      const bool reader_gone =
+          std::ranges::find(kReaderGoneErrors, error) != kReaderGoneErrors.end();
+      return reader_gone ? StreamWrite::kReaderGone : StreamWrite::kDone;
+    }
+    if (count == 0) {
+      return StreamWrite::kDone;
     }
     bytes.remove_prefix(count);
   }
+  return StreamWrite::kDone;
 }
 
 // One byte a call, so that the input after the line being read stays for the next reader. The
