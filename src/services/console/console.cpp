@@ -38,6 +38,11 @@ constexpr std::string_view kRestoreCursor = "\x1b"
                                             "8";
 constexpr std::string_view kLineWrap = "\x1b[?7h";
 constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
+// Down a row, scrolling at the foot of the region, and up a row, never beyond its top; both
+// keep the column and, unlike a line feed, pass the terminal's output processing untouched.
+constexpr std::string_view kIndex = "\x1b"
+                                    "D";
+constexpr std::string_view kCursorUp = "\x1b[A";
 constexpr std::array<std::string_view, 6> kRestorePieces = {
     // Resetting the scrolling region moves the cursor home; it is put back behind the output.
     kSaveCursor,
@@ -129,6 +134,23 @@ std::optional<CursorPosition> ReadCursorAnswer(Terminal& terminal) {
   return position;
 }
 
+// What sets the screen up again when the run continues after a stop. The shell may have left
+// the cursor on the last row, below the text area, where a line end would never scroll it: on
+// the whole screen as the shell has it, the cursor goes one row down and back up, which keeps
+// it where it stands but on the last row, where the screen scrolls once and it ends a row
+// higher, as at the start of the run. Setting the scrolling region homes the cursor, so it is
+// saved around each change of the region.
+std::string ResumeSequence(std::string_view text_area) {
+  std::string resume(kNoLineWrap);
+  if (!text_area.empty()) {
+    resume.append(kSaveCursor).append(kWholeScreenScrolls).append(kRestoreCursor);
+    resume.append(kIndex).append(kCursorUp);
+    resume.append(kSaveCursor).append(text_area).append(kRestoreCursor);
+  }
+  resume.append(kHideCursor);
+  return resume;
+}
+
 } // namespace
 
 std::string_view TerminalRestoreSequence() {
@@ -176,11 +198,7 @@ void Console::StartOnTerminal() {
   Emit(kNoLineWrap);
   Emit(kHideCursor);
   Emit(text_area);
-  // Setting the scrolling region homes the cursor; when the run continues after a stop, the
-  // cursor must stay where the shell left it.
-  std::string resume(kNoLineWrap);
-  resume.append(kSaveCursor).append(text_area).append(kRestoreCursor).append(kHideCursor);
-  terminal_->SetResumeSequence(resume);
+  terminal_->SetResumeSequence(ResumeSequence(text_area));
   EnterAt(start);
 }
 
