@@ -197,7 +197,7 @@ struct WayBack {
   const char* name;
   int stop_signal;
   std::vector<Step> steps;
-  // How many lines the shell writes before fg; from 8 on they leave the cursor on the last row.
+  // How many lines the shell writes before fg; 30 leave the cursor on the last row.
   int shell_lines = 1;
 };
 
