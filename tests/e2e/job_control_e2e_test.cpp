@@ -199,6 +199,8 @@ struct WayBack {
   std::vector<Step> steps;
   // How many lines the shell writes before fg; 30 leave the cursor on the last row.
   int shell_lines = 1;
+  // Whether the shell ends its last line, or leaves the cursor behind it.
+  bool fg_ends_its_line = true;
 };
 
 void PrintTo(const WayBack& way, std::ostream* os) {
@@ -264,13 +266,14 @@ protected:
   }
 
   // The shell's report of the stop, what it writes before fg, and fg: the cursor is left at the
-  // start of the row below "$ fg", which the shell's lines may have scrolled up to the last row.
-  void ShellWritesAndGivesTheTerminalBack(int lines) {
+  // start of the row below "$ fg", or behind it, where the shell's lines may have scrolled it to
+  // the last row.
+  void ShellWritesAndGivesTheTerminalBack(int lines, bool fg_ends_its_line = true) {
     std::string shell = "\r\n[1]+  Stopped\r\n";
     for (int line = 1; line < lines; ++line) {
       shell += std::to_string(line) + "\r\n";
     }
-    screen_.Feed(shell + "$ fg\r\n");
+    screen_.Feed(shell + (fg_ends_its_line ? "$ fg\r\n" : "$ fg"));
     kill(screen_.ChildPid(), kForegroundJob);
   }
 
@@ -293,12 +296,12 @@ TEST_P(ResumeE2eTest, DrawsTheAnswerAgainBelowTheShellAndGoesOn) {
     ASSERT_NO_FATAL_FAILURE(Take(step, modes));
   }
   const int key_waits = KeyWaits(screen_);
-  ShellWritesAndGivesTheTerminalBack(way.shell_lines);
+  ShellWritesAndGivesTheTerminalBack(way.shell_lines, way.fg_ends_its_line);
   const int fg_row = LastRowStartingWith(screen_, "$ fg");
 
   ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
-  // The answer stands on the row below fg, where the shell left the cursor, or on the last row
-  // of the text area when that was below it; the screen scrolled once for it then.
+  // The answer starts the row below fg, or the last row of the text area when that was below
+  // it; the screen scrolled once for it then.
   const int row = std::min(fg_row + 1, PtyScreen::kRows - 1);
   EXPECT_EQ(TrimRight(screen_.RowText(row - 1)), "$ fg") << screen_.TrimmedScreenText();
   EXPECT_TRUE(RowShows(screen_, row, {{"9", 11}})) << screen_.TrimmedScreenText();
@@ -310,16 +313,23 @@ TEST_P(ResumeE2eTest, DrawsTheAnswerAgainBelowTheShellAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     WaysBack, ResumeE2eTest,
-    ::testing::Values(WayBack{"SigtstpThenFg", SIGTSTP, {}},
-                      WayBack{"SigtstpThenFgWithTheCursorLeftOnTheLastRow", SIGTSTP, {}, 30},
-                      WayBack{"SigtstpThenBgThenFg", SIGTSTP, {Step::kBackground}},
-                      WayBack{"SigtstpThenBgThenKeysAtTheShellThenFg",
-                              SIGTSTP,
-                              {Step::kBackground, Step::kTypeAtTheShell}},
-                      WayBack{"SigstopThenKillContThenKeysAtTheShellThenFg",
-                              SIGSTOP,
-                              {Step::kContinueFromOutside, Step::kTypeAtTheShell}},
-                      WayBack{"SigttinThenKillContThenFg", SIGTTIN, {Step::kContinueFromOutside}}),
+    ::testing::Values(
+        WayBack{"SigtstpThenFg", SIGTSTP, {}},
+        WayBack{"SigtstpThenFgWithTheCursorLeftOnTheLastRow", SIGTSTP, {}, 30},
+        WayBack{"SigtstpThenFgWithTheCursorLeftBehindTheShellsText", SIGTSTP, {}, 1, false},
+        WayBack{"SigtstpThenFgWithTheCursorLeftBehindTheShellsTextOnTheLastRow",
+                SIGTSTP,
+                {},
+                30,
+                false},
+        WayBack{"SigtstpThenBgThenFg", SIGTSTP, {Step::kBackground}},
+        WayBack{"SigtstpThenBgThenKeysAtTheShellThenFg",
+                SIGTSTP,
+                {Step::kBackground, Step::kTypeAtTheShell}},
+        WayBack{"SigstopThenKillContThenKeysAtTheShellThenFg",
+                SIGSTOP,
+                {Step::kContinueFromOutside, Step::kTypeAtTheShell}},
+        WayBack{"SigttinThenKillContThenFg", SIGTTIN, {Step::kContinueFromOutside}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // The keys come from a pipe and the screen is the terminal: Ctrl-Z on the terminal stops the
