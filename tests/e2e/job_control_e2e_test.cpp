@@ -277,6 +277,15 @@ protected:
     kill(screen_.ChildPid(), kForegroundJob);
   }
 
+  // The job is the shell's child: ended first, it is reaped by the shell, which then ends too
+  // and is reaped here, also when a test gave up half-way.
+  void TearDown() override {
+    if (job_ > 0) {
+      kill(-job_, SIGKILL);
+      screen_.WaitForExit();
+    }
+  }
+
   pid_t job_ = -1;
 };
 
