@@ -135,11 +135,11 @@ std::optional<CursorPosition> ReadCursorAnswer(Terminal& terminal) {
 }
 
 // What sets the screen up again when the run continues after a stop. The shell may have left
-// the cursor on the last row, below the text area, where a line end would never scroll it: on
-// the whole screen as the shell has it, the cursor goes one row down and back up, which keeps
-// it where it stands but on the last row, where the screen scrolls once and it ends a row
-// higher, as at the start of the run. Setting the scrolling region homes the cursor, so it is
-// saved around each change of the region.
+// the cursor on the last row, below the text area, where no line end scrolls: with the whole
+// screen scrolling, the cursor goes a row down and back up. Above the last row that leaves it
+// where it was; on the last row the screen scrolls once and the cursor ends a row higher,
+// inside the text area, as when the run starts there. Setting the scrolling region homes the
+// cursor, so it is saved around each change of the region.
 std::string ResumeSequence(std::string_view text_area) {
   std::string resume(kNoLineWrap);
   if (!text_area.empty()) {
