@@ -247,7 +247,7 @@ protected:
       LeavesTheTerminalAlone(modes);
       return;
     case Step::kTypeAtTheShell:
-      // The terminal echoes the line in the shell's modes; the shell reads it, but the program
+      // The shell reads the line (in its own modes the terminal echoes it), but the program
       // tried first and was stopped for reading from the background.
       screen_.Type("ls\r");
       ASSERT_TRUE(Stops());
