@@ -66,8 +66,8 @@ int RunDockward(const Platform& platform, std::span<const char* const> arguments
   }
   Console* echo = platform.output_is_console ? &*output : (screen ? &*screen : nullptr);
 
-  Keyboard keyboard =
-      platform.input_is_console ? Keyboard(*platform.terminal) : Keyboard(*platform.standard);
+  Keyboard keyboard = platform.input_is_console ? Keyboard(*platform.terminal)
+                                                : Keyboard(*platform.standard, platform.terminal);
   LineInput input{&*output, echo, &keyboard};
   DataFile file;
   TrapContext trap{&*output, &file, &platform, &keyboard};

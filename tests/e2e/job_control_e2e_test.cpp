@@ -3,12 +3,16 @@
 
 #include "e2e/dockward_fixture.h"
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <sys/types.h>
+#include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 namespace dockward::test {
@@ -176,6 +180,206 @@ TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
   ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 2));
   EXPECT_EQ(screen_.Cursor(), cursor);
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
+}
+
+// ---------------------------------------------------------------------------------------------
+// As a job of the harness's shell, every way back: the shell takes the terminal when the job
+// stops and gives it back with fg; bg and a SIGCONT from elsewhere continue the job in the
+// background, where it must leave the terminal to the shell.
+
+enum class Step {
+  kBackground,          // bg
+  kContinueFromOutside, // kill -CONT from elsewhere, while the shell keeps the terminal
+  kTypeAtTheShell,      // a line typed at the shell, which the job in the background reads
+};
+
+struct WayBack {
+  const char* name;
+  int stop_signal;
+  std::vector<Step> steps;
+  // How many lines the shell writes before fg; 30 leave the cursor on the last row.
+  int shell_lines = 1;
+  // Whether the shell ends its last line, or leaves the cursor behind it.
+  bool fg_ends_its_line = true;
+};
+
+void PrintTo(const WayBack& way, std::ostream* os) {
+  *os << way.name;
+}
+
+class ResumeE2eTest : public JobControlE2eTest, public ::testing::WithParamInterface<WayBack> {
+protected:
+  void StartAsJob(Redirection input = Redirection::Terminal()) {
+    WriteDataFile(Port());
+    PtyProgram program = Dockward();
+    program.as_job = true;
+    program.stdin_from = std::move(input);
+    screen_.Start(program);
+    ASSERT_TRUE(WaitUntil(screen_, [&] { return (job_ = ChildOf(screen_.ChildPid())) > 0; }));
+  }
+
+  ::testing::AssertionResult Stops() {
+    if (!WaitUntil(screen_, [&] { return ProcessState(job_) == 'T'; })) {
+      return ::testing::AssertionFailure() << "the program did not stop";
+    }
+    screen_.WaitForSettle();
+    return ::testing::AssertionSuccess();
+  }
+
+  // Continued in the background, the program writes nothing and sets no modes.
+  void LeavesTheTerminalAlone(const std::string& modes) {
+    const std::size_t written = screen_.TerminalOutput().size();
+    ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(job_) != 'T'; }));
+    screen_.Pause(200);
+    EXPECT_EQ(screen_.TerminalOutput().size(), written) << "written in the background";
+    EXPECT_EQ(screen_.SttySettings(), modes) << "modes set in the background";
+  }
+
+  void Take(Step step, const std::string& modes) {
+    switch (step) {
+    case Step::kBackground:
+      screen_.Feed("$ bg\r\n");
+      kill(screen_.ChildPid(), kBackgroundJob);
+      LeavesTheTerminalAlone(modes);
+      return;
+    case Step::kContinueFromOutside:
+      kill(job_, SIGCONT);
+      LeavesTheTerminalAlone(modes);
+      return;
+    case Step::kTypeAtTheShell:
+      // The shell reads the line (in its own modes the terminal echoes it), but the program
+      // tried first and was stopped for reading from the background.
+      screen_.Type("ls\r");
+      ASSERT_TRUE(Stops());
+      FlushTypedInput();
+      return;
+    }
+  }
+
+  // What the shell read from the terminal is gone from it.
+  void FlushTypedInput() {
+    const int terminal =
+        open(("/proc/" + std::to_string(screen_.ChildPid()) + "/fd/0").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    tcflush(terminal, TCIFLUSH);
+    close(terminal);
+  }
+
+  // The shell's report of the stop, what it writes before fg, and fg: the cursor is left at the
+  // start of the row below "$ fg", or behind it, where the shell's lines may have scrolled it to
+  // the last row.
+  void ShellWritesAndGivesTheTerminalBack(int lines, bool fg_ends_its_line = true) {
+    std::string shell = "\r\n[1]+  Stopped\r\n";
+    for (int line = 1; line < lines; ++line) {
+      shell += std::to_string(line) + "\r\n";
+    }
+    screen_.Feed(shell + (fg_ends_its_line ? "$ fg\r\n" : "$ fg"));
+    kill(screen_.ChildPid(), kForegroundJob);
+  }
+
+  // The job is the shell's child: ended first, it is reaped by the shell, which then ends too
+  // and is reaped here, also when a test gave up half-way.
+  void TearDown() override {
+    if (job_ > 0) {
+      kill(-job_, SIGKILL);
+      screen_.WaitForExit();
+    }
+  }
+
+  pid_t job_ = -1;
+};
+
+TEST_P(ResumeE2eTest, DrawsTheAnswerAgainBelowTheShellAndGoesOn) {
+  const WayBack& way = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAsJob());
+  ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
+  const std::string program_modes = screen_.SttySettings();
+
+  kill(job_, way.stop_signal);
+  ASSERT_TRUE(Stops());
+  // SIGSTOP gives the program no chance to put the terminal back.
+  const std::string modes =
+      way.stop_signal == SIGSTOP ? program_modes : screen_.SttySettingsAtStart();
+  EXPECT_EQ(screen_.SttySettings(), modes);
+  for (const Step step : way.steps) {
+    ASSERT_NO_FATAL_FAILURE(Take(step, modes));
+  }
+  const int key_waits = KeyWaits(screen_);
+  ShellWritesAndGivesTheTerminalBack(way.shell_lines, way.fg_ends_its_line);
+  const int fg_row = LastRowStartingWith(screen_, "$ fg");
+
+  ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
+  // The answer starts the row below fg, or the last row of the text area when that was below
+  // it; the screen scrolled once for it then.
+  const int row = std::min(fg_row + 1, PtyScreen::kRows - 1);
+  EXPECT_EQ(TrimRight(screen_.RowText(row - 1)), "$ fg") << screen_.TrimmedScreenText();
+  EXPECT_TRUE(RowShows(screen_, row, {{"9", 11}})) << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{row, 2}));
+  EXPECT_TRUE(screen_.CursorVisible());
+  EXPECT_EQ(screen_.SttySettings(), program_modes);
+  ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysBack, ResumeE2eTest,
+    ::testing::Values(
+        WayBack{"SigtstpThenFg", SIGTSTP, {}},
+        WayBack{"SigtstpThenFgWithTheCursorLeftOnTheLastRow", SIGTSTP, {}, 30},
+        WayBack{"SigtstpThenFgWithTheCursorLeftBehindTheShellsText", SIGTSTP, {}, 1, false},
+        WayBack{"SigtstpThenFgWithTheCursorLeftBehindTheShellsTextOnTheLastRow",
+                SIGTSTP,
+                {},
+                30,
+                false},
+        WayBack{"SigtstpThenBgThenFg", SIGTSTP, {Step::kBackground}},
+        WayBack{"SigtstpThenBgThenKeysAtTheShellThenFg",
+                SIGTSTP,
+                {Step::kBackground, Step::kTypeAtTheShell}},
+        WayBack{"SigstopThenKillContThenKeysAtTheShellThenFg",
+                SIGSTOP,
+                {Step::kContinueFromOutside, Step::kTypeAtTheShell}},
+        WayBack{"SigttinThenKillContThenFg", SIGTTIN, {Step::kContinueFromOutside}}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The keys come from a pipe and the screen is the terminal: Ctrl-Z on the terminal stops the
+// run, the shell fills the screen, and after fg the output scrolls above the last row again.
+TEST_F(ResumeE2eTest, WithRedirectedInputTheScreenScrollsAfterFgAsBefore) {
+  ASSERT_NO_FATAL_FAILURE(StartAsJob(Redirection::Pipe()));
+  screen_.WriteStdin("e\n12");
+  ASSERT_TRUE(screen_.WaitForText(" > 12")) << screen_.TrimmedScreenText();
+  screen_.Type("\x1a");
+  ASSERT_TRUE(Stops());
+  EXPECT_EQ(screen_.SttySettings(), screen_.SttySettingsAtStart());
+  ShellWritesAndGivesTheTerminalBack(30);
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(job_) != 'T'; }));
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return !screen_.Echoes(); }));
+
+  screen_.WriteStdin("3\nq\n");
+  screen_.CloseStdin();
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+
+  // Every row that has been shown since fg, the ones scrolled off the top included: the whole
+  // answer on the row below fg, then the record, each line on a row of its own.
+  std::vector<std::string> rows;
+  for (const std::string& row : screen_.ScrolledOffRows()) {
+    rows.push_back(TrimRight(row));
+  }
+  for (int row = 1; row <= PtyScreen::kRows; ++row) {
+    rows.push_back(TrimRight(screen_.RowText(row)));
+  }
+  const auto fg = std::find(rows.begin(), rows.end(), "$ fg");
+  ASSERT_NE(fg, rows.end()) << screen_.TrimmedScreenText();
+  const std::vector<std::string> after_fg(fg + 1, rows.end());
+  ASSERT_GE(after_fg.size(), 20U) << screen_.TrimmedScreenText();
+  EXPECT_EQ(after_fg[0], "123") << screen_.TrimmedScreenText();
+  EXPECT_EQ(after_fg[1], "") << screen_.TrimmedScreenText();
+  EXPECT_EQ(after_fg[2], "[A] PortName : Alpha Base") << screen_.TrimmedScreenText();
+  EXPECT_EQ(after_fg[6], "[E] Ore On Hand : 123") << screen_.TrimmedScreenText();
+  EXPECT_TRUE(RowIsBlank(screen_, PtyScreen::kRows)) << screen_.TrimmedScreenText();
+  PortFields edited = Port();
+  edited.on_hand[0] = 123;
+  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
+            std::vector<std::size_t>{});
 }
 
 } // namespace

@@ -193,6 +193,27 @@ TEST_F(StartupE2eTest, BelowAPromptOnRow25TheUsageTextBeginsBehindThePrompt) {
   EXPECT_EQ(screen_.ScrolledOffRows().size(), 6U);
 }
 
+// The previous program left a blue background in force and the cursor on row 24, the last of
+// the text area: the run's first line end scrolls there, and the row it brings in, like every
+// later one, is blank on black, never in the blue that was in force before.
+TEST_F(StartupE2eTest, OnRow24EveryRowTheRunScrollsInIsOnBlack) {
+  WriteDataFile(PortFields{});
+  screen_.Feed("\x1b[44m");
+  screen_.PrefillLines(23, kShellPrompt);
+  Start();
+  ASSERT_TRUE(WaitForKeyWaits(screen_, 1)) << screen_.TrimmedScreenText();
+
+  const int prompt_row = LastRowStartingWith(screen_, kShellPrompt);
+  ASSERT_GT(prompt_row, 0) << screen_.TrimmedScreenText();
+  for (int row = prompt_row + 1; row < PtyScreen::kRows; ++row) {
+    for (int col = 1; col <= PtyScreen::kColumns; ++col) {
+      ASSERT_EQ(screen_.CellAt(row, col).bg_index, 0)
+          << "row " << row << ", column " << col << ":\n"
+          << screen_.TrimmedScreenText();
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // With standard output redirected the messages are bytes: no colour, no escape sequence, CR LF
 // at each line end, and nothing on the screen.

@@ -3,11 +3,15 @@
 
 #include "e2e/dockward_fixture.h"
 
+#include <array>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 namespace dockward::test {
@@ -118,6 +122,72 @@ INSTANTIATE_TEST_SUITE_P(
                              AtThePrompt([](PtyScreen& screen) { screen.Signal(SIGTERM); }),
                              128 + SIGTERM}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// While a key is awaited the terminal is the program's: every byte a key sends reaches the line
+// editor as it is, none held for a line, echoed, turned into a signal, taken for flow control
+// or translated.
+
+struct Mode {
+  const char* name;
+  tcflag_t termios::*flags;
+  tcflag_t bit;
+};
+
+constexpr std::array kModesOff = {
+    Mode{"ICANON", &termios::c_lflag, ICANON}, Mode{"ECHO", &termios::c_lflag, ECHO},
+    Mode{"ISIG", &termios::c_lflag, ISIG},     Mode{"IXON", &termios::c_iflag, IXON},
+    Mode{"ICRNL", &termios::c_iflag, ICRNL},
+};
+
+// The modes of the terminal that pid has as its standard input.
+termios ModesOfTerminalOf(pid_t pid) {
+  termios modes{};
+  const int terminal =
+      open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY);
+  EXPECT_GE(terminal, 0);
+  EXPECT_EQ(tcgetattr(terminal, &modes), 0);
+  close(terminal);
+  return modes;
+}
+
+using ProgramModesE2eTest = DockwardTest;
+
+TEST_F(ProgramModesE2eTest, WhileAKeyIsAwaitedNoByteIsHeldEchoedOrTakenByTheTerminal) {
+  WriteDataFile(PortFields{});
+  StartAtPrompt();
+  const termios at_start = ModesOfTerminalOf(screen_.ChildPid());
+  TypeLine("a");
+  ASSERT_TRUE(screen_.WaitForText("> "));
+  const termios in_an_answer = ModesOfTerminalOf(screen_.ChildPid());
+  for (const Mode& mode : kModesOff) {
+    EXPECT_EQ(at_start.*mode.flags & mode.bit, 0U) << mode.name << " at the prompt";
+    EXPECT_EQ(in_an_answer.*mode.flags & mode.bit, 0U) << mode.name << " in an answer";
+  }
+  screen_.Type("\r");
+  screen_.Type("q\r");
+  EXPECT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+}
+
+// Ctrl-S and Ctrl-Q are typed like characters: with flow control on, the terminal would swallow
+// them, and Ctrl-S would hold the program's output as if it hung.
+TEST_F(ProgramModesE2eTest, CtrlSAndCtrlQInANameAreStoredAsBytes19And17) {
+  constexpr std::string_view kName = "N\x13"
+                                     "m\x11"
+                                     "e";
+  PortFields port;
+  port.name = "Old";
+  WriteDataFile(port);
+  StartAtPrompt();
+  TypeLine("a");
+  TypeLine(kName);
+  ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
+  screen_.Type("q\r");
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+  port.name = {std::string(kName), static_cast<std::uint8_t>(kName.size()), '\0'};
+  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, port).Build(), DataFileBytes()),
+            std::vector<std::size_t>{});
+}
 
 } // namespace
 } // namespace dockward::test

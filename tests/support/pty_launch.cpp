@@ -154,6 +154,68 @@ void DieWithParentInChild(pid_t parent) {
   }
 }
 
+// ---- The harness's shell, for PtyProgram::as_job ----
+
+// Carries out the orders and follows the job until it ends, then ends with its status: the
+// program's own, or 128 + the number of the signal that ended it.
+[[noreturn]] void RunJobShell(pid_t job, const sigset_t& orders) {
+  for (;;) {
+    siginfo_t order{};
+    const timespec poll_interval{0, 10'000'000};
+    const int got = sigtimedwait(&orders, &order, &poll_interval);
+    if (got == kForegroundJob) {
+      tcsetpgrp(STDIN_FILENO, job);
+    }
+    if (got == kForegroundJob || got == kBackgroundJob) {
+      kill(-job, SIGCONT);
+    }
+    int status = 0;
+    const pid_t changed = waitpid(job, &status, WNOHANG | WUNTRACED);
+    if (changed != job) {
+      continue;
+    }
+    if (WIFSTOPPED(status)) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+    } else {
+      _exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
+    }
+  }
+}
+
+// Forks the job, which returns to start the program in a process group of its own with the
+// terminal's foreground; the shell stays behind in the session's leader and never returns. A
+// shell moves the foreground from the background, so it ignores SIGTTOU.
+void BecomeJobInChild() {
+  sigset_t orders;
+  sigemptyset(&orders);
+  for (int order : {kForegroundJob, kBackgroundJob, SIGCHLD}) {
+    sigaddset(&orders, order);
+  }
+  sigprocmask(SIG_BLOCK, &orders, nullptr);
+  const pid_t shell = getpid();
+  const pid_t job = fork();
+  if (job < 0) {
+    FailInChild("fork the job");
+  }
+  if (job > 0) {
+    signal(SIGTTOU, SIG_IGN);
+    setpgid(job, job);
+    close_range(3, ~0U, 0);
+    RunJobShell(job, orders);
+  }
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != shell) {
+    _exit(127);
+  }
+  setpgid(0, 0);
+  sigaddset(&orders, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &orders, nullptr);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Waits until the parent has recorded the terminal's modes and closes its end of the pipe.
 void AwaitGoInChild(Pipe go) {
   close(go.write_fd);
@@ -167,6 +229,9 @@ void AwaitGoInChild(Pipe go) {
   DieWithParentInChild(parent);
   AwaitGoInChild(go);
   ResetSignalsInChild();
+  if (program.as_job) {
+    BecomeJobInChild();
+  }
   RedirectInChild(program.stdin_from, STDIN_FILENO, stdin_pipe.read_fd, O_RDONLY);
   RedirectInChild(program.stdout_to, STDOUT_FILENO, stdout_pipe.write_fd,
                   O_WRONLY | O_CREAT | O_TRUNC);

@@ -3,6 +3,7 @@
 // Starting a program in a new pseudo-terminal, with its standard input and output optionally
 // elsewhere. PtyScreen builds on this; tests describe the program with PtyProgram.
 
+#include <csignal>
 #include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -53,7 +54,18 @@ struct PtyProgram {
   // How long the program may run at most: past it, PtyScreen kills it with everything it
   // started and fails the test.
   int time_limit_ms = 60000;
+  // Run as a job under a shell that the harness plays: the program gets a process group of its
+  // own and the terminal's foreground, and the session's leader (LaunchedProgram::pid) stays
+  // behind as its shell. See kForegroundJob.
+  bool as_job = false;
 };
+
+// The harness's shell takes the terminal back whenever its job stops, as a shell with job
+// control does. Sent to it, these do what fg and bg do: continue the job in the foreground,
+// the terminal given to it first, or in the background. It ends with its job's exit status,
+// and its job ends with it.
+inline constexpr int kForegroundJob = SIGUSR1;
+inline constexpr int kBackgroundJob = SIGUSR2;
 
 // What the test holds of a started program. Descriptors are -1 where there is none.
 struct LaunchedProgram {

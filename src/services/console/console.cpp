@@ -38,6 +38,11 @@ constexpr std::string_view kRestoreCursor = "\x1b"
                                             "8";
 constexpr std::string_view kLineWrap = "\x1b[?7h";
 constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
+// Down a row, scrolling at the foot of the region, and up a row, never beyond its top; both
+// keep the column and, unlike a line feed, pass the terminal's output processing untouched.
+constexpr std::string_view kIndex = "\x1b"
+                                    "D";
+constexpr std::string_view kCursorUp = "\x1b[A";
 constexpr std::array<std::string_view, 6> kRestorePieces = {
     // Resetting the scrolling region moves the cursor home; it is put back behind the output.
     kSaveCursor,
@@ -129,6 +134,23 @@ std::optional<CursorPosition> ReadCursorAnswer(Terminal& terminal) {
   return position;
 }
 
+// What sets the screen up again when the run continues after a stop. The shell may have left
+// the cursor on the last row, below the text area, where no line end scrolls: with the whole
+// screen scrolling, the cursor goes a row down and back up. Above the last row that leaves it
+// where it was; on the last row the screen scrolls once and the cursor ends a row higher,
+// inside the text area, as when the run starts there. Setting the scrolling region homes the
+// cursor, so it is saved around each change of the region.
+std::string ResumeSequence(std::string_view text_area) {
+  std::string resume(kNoLineWrap);
+  if (!text_area.empty()) {
+    resume.append(kSaveCursor).append(kWholeScreenScrolls).append(kRestoreCursor);
+    resume.append(kIndex).append(kCursorUp);
+    resume.append(kSaveCursor).append(text_area).append(kRestoreCursor);
+  }
+  resume.append(kHideCursor);
+  return resume;
+}
+
 } // namespace
 
 std::string_view TerminalRestoreSequence() {
@@ -181,11 +203,7 @@ void Console::StartOnTerminal() {
   Emit(kNoLineWrap);
   Emit(kHideCursor);
   Emit(text_area);
-  // Setting the scrolling region homes the cursor; when the run continues after a stop, the
-  // cursor must stay where the shell left it.
-  std::string resume(kNoLineWrap);
-  resume.append(kSaveCursor).append(text_area).append(kRestoreCursor).append(kHideCursor);
-  terminal_->SetResumeSequence(resume);
+  terminal_->SetResumeSequence(ResumeSequence(text_area));
   EnterAt(start);
 }
 

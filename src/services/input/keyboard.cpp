@@ -18,10 +18,25 @@ constexpr int kWaitForever = -1;
 
 Keyboard::Keyboard(Terminal& terminal) : terminal_(&terminal) {}
 
-Keyboard::Keyboard(Stream& stream) : stream_(&stream) {}
+Keyboard::Keyboard(Stream& stream, Terminal* screen) : stream_(&stream), screen_(screen) {}
 
 Key Keyboard::NextKey() {
-  return terminal_ != nullptr ? NextTerminalKey() : NextStreamKey();
+  if (terminal_ != nullptr) {
+    return NextTerminalKey();
+  }
+  if (held_key_) {
+    const Key key = *held_key_;
+    held_key_.reset();
+    return key;
+  }
+  // The wait for redirected input is where a stop most likely lands: its key is echoed only
+  // after the screen has been set up again.
+  const Key key = NextStreamKey();
+  if (screen_ != nullptr && screen_->CheckResumed()) {
+    held_key_ = key;
+    return Key{KeyName::kResumed, 0};
+  }
+  return key;
 }
 
 void Keyboard::DiscardTypeAhead() {

@@ -7,6 +7,7 @@
 #include "services/platform/platform.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace dockward {
@@ -14,10 +15,12 @@ namespace dockward {
 class Keyboard {
 public:
   explicit Keyboard(Terminal& terminal);
-  explicit Keyboard(Stream& stream);
+  // Keys from redirected input; screen is the terminal that shows their echo, if there is one.
+  explicit Keyboard(Stream& stream, Terminal* screen = nullptr);
 
-  // Waits for the next key; from a terminal, kResumed when the run has been stopped and has
-  // continued meanwhile. At the end of redirected input it raises error 62.
+  // Waits for the next key; kResumed when the run has been stopped and has continued
+  // meanwhile on the terminal that the keys come from or that shows their echo. At the end of
+  // redirected input it raises error 62.
   Key NextKey();
   // Waits for one key press on the terminal and takes the whole key, its sequence included.
   void WaitForKeyPress();
@@ -35,6 +38,10 @@ private:
 
   Terminal* terminal_ = nullptr;
   Stream* stream_ = nullptr;
+  Terminal* screen_ = nullptr;
+  // A key from redirected input that came in as the run continued after a stop: it is taken
+  // once the screen has been brought up to date.
+  std::optional<Key> held_key_;
   // Terminal bytes read but not yet taken as a key: the start of a sequence, or what came
   // after Esc and turned out not to continue one.
   std::vector<std::uint8_t> pending_;

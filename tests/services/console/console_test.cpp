@@ -597,6 +597,39 @@ TEST(ConsoleFinish, ResetsTheScrollingRegionAndShowsTheCursor) {
   EXPECT_EQ(shown.screen.RowText(23), Text(6, ' ') + "text!" + Text(69, ' '));
 }
 
+// After a stop the shell has had the terminal, with the whole screen scrolling, and may have
+// left the cursor anywhere. Once the screen is set up again the cursor stands inside the text
+// area, where it was unless that was the last row, and a line end scrolls the text area alone.
+TEST(ConsoleResume, PutsTheCursorInsideTheTextAreaWhereverTheShellLeftIt) {
+  struct Case {
+    std::string_view shell;
+    ScreenPosition cursor;
+    std::string_view row_24;
+  };
+  const auto Row = [](std::string_view text) {
+    return std::string(text) + Text(80 - text.size(), ' ');
+  };
+  const std::vector<Case> cases = {
+      {"\x1b[10;1H$ fg", {10, 5}, ""},
+      {"\x1b[24;1H$ fg", {24, 5}, "$ fg"},
+      // The screen scrolls once, as when the run starts there.
+      {"\x1b[25;1H$ fg", {24, 5}, "$ fg"},
+  };
+  for (const Case& c : cases) {
+    ScreenConsole shown;
+    shown.console.PrintText("answer", false);
+    shown.Show();
+    shown.screen.Feed(TerminalRestoreSequence());
+    shown.screen.Feed(std::string("\x1b[2J") + std::string(c.shell));
+    shown.screen.Feed(shown.terminal.ResumeSequence());
+    EXPECT_EQ(shown.screen.Cursor(), c.cursor) << c.shell;
+    EXPECT_EQ(shown.screen.RowText(24), Row(c.row_24)) << c.shell;
+    shown.screen.Feed("\x1b[25;1Hbottom\x1b[24;1H\n");
+    EXPECT_EQ(shown.screen.RowText(23), Row(c.row_24)) << c.shell;
+    EXPECT_EQ(shown.screen.RowText(25), Row("bottom")) << c.shell;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Redirected standard output
 

@@ -158,7 +158,11 @@ termios ProgramModes(termios modes, bool keys_from_terminal) {
     modes.c_cflag |= CS8;
     modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ISIG);
   }
-  modes.c_cc[VMIN] = 1;
+  // A read never waits: it comes only after poll found a byte, and when a stop lands in it
+  // (a read from the background stops the run), the byte may have gone to the shell by the
+  // time the run is back in the foreground. The wait for a key stays in poll, which a
+  // continued run can wake.
+  modes.c_cc[VMIN] = 0;
   modes.c_cc[VTIME] = 0;
   return modes;
 }
@@ -200,6 +204,9 @@ void ReleaseTerminal() {
 int OpenControllingTerminal() {
   return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
+
+// What poll reports for a terminal that has gone away, where a read gives nothing for ever.
+constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 
 void DrainWakePipe() {
   std::array<char, 16> wake_ups{};
@@ -285,7 +292,9 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
     }
     std::array<char, 256> chunk{};
     const ssize_t count = ::read(read_fd_, chunk.data(), chunk.size());
-    if (count < 0 && errno == EINTR) {
+    const bool nothing_yet =
+        (count < 0 && errno == EINTR) || (count == 0 && (wanted[0].revents & kGone) == 0);
+    if (nothing_yet) {
       continue;
     }
     if (count <= 0) {
@@ -298,11 +307,16 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   return std::nullopt;
 }
 
+// Asked after every key from redirected input too, so it costs no system call until the run has
+// been taken again. The flag is cleared before the pipe is drained: a resume in between leaves
+// it set, to be seen at the next call.
 bool PosixTerminal::CheckResumed() {
-  DrainWakePipe();
-  const bool resumed = taken_again != 0;
+  if (taken_again == 0) {
+    return false;
+  }
   taken_again = 0;
-  return resumed;
+  DrainWakePipe();
+  return true;
 }
 
 // The handler may run while the sequence is stored; it waits instead.

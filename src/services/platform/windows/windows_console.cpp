@@ -143,6 +143,23 @@ HANDLE OpenConsoleDevice(const wchar_t* name) {
   return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
+// The key table writes the console's numbers out, so that it builds and is tested on every
+// machine; here, where the system's own are at hand, they must agree.
+static_assert(console_keys::kRightAlt == RIGHT_ALT_PRESSED);
+static_assert(console_keys::kLeftAlt == LEFT_ALT_PRESSED);
+static_assert(console_keys::kRightCtrl == RIGHT_CTRL_PRESSED);
+static_assert(console_keys::kLeftCtrl == LEFT_CTRL_PRESSED);
+static_assert(console_keys::kShift == SHIFT_PRESSED);
+static_assert(console_keys::kCancel == VK_CANCEL && console_keys::kBackspace == VK_BACK &&
+              console_keys::kTab == VK_TAB && console_keys::kReturn == VK_RETURN &&
+              console_keys::kAlt == VK_MENU && console_keys::kEscape == VK_ESCAPE);
+static_assert(console_keys::kPageUp == VK_PRIOR && console_keys::kPageDown == VK_NEXT &&
+              console_keys::kEnd == VK_END && console_keys::kHome == VK_HOME &&
+              console_keys::kLeft == VK_LEFT && console_keys::kUp == VK_UP &&
+              console_keys::kRight == VK_RIGHT && console_keys::kDown == VK_DOWN &&
+              console_keys::kInsert == VK_INSERT && console_keys::kDelete == VK_DELETE &&
+              console_keys::kF1 == VK_F1 && console_keys::kF12 == VK_F12);
+
 ConsoleKeyEvent KeyEventOf(const KEY_EVENT_RECORD& record) {
   return {record.bKeyDown != 0, record.wRepeatCount, record.wVirtualKeyCode,
           static_cast<char16_t>(record.uChar.UnicodeChar), record.dwControlKeyState};

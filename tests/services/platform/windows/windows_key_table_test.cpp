@@ -25,6 +25,7 @@ constexpr Key Char(std::uint8_t byte) {
 }
 
 constexpr std::uint16_t kKeyC = 'C';
+constexpr std::uint16_t kKeyM = 'M';
 constexpr std::uint16_t kKeyQ = 'Q';
 constexpr std::uint16_t kKeyX = 'X';
 constexpr std::uint16_t kBracketKey = 0xDB;
@@ -98,6 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
             "Shift or Alt with a cursor key, as from xterm",
             {Press(kLeft, 0, kShift), Press(kRight, 0, kLeftAlt), Press(kDelete, 0, kShift)},
             {Named(KeyName::kNoEffect), Named(KeyName::kNoEffect), Named(KeyName::kNoEffect)}},
+        EventCase{"either Alt with an arrow, Home or Del is Alt with that key, not the key alone",
+                  {Press(kRight, 0, kRightAlt), Press(kLeft, 0, kRightAlt),
+                   Press(kHome, 0, kRightAlt), Press(kEnd, 0, kRightAlt),
+                   Press(kDelete, 0, kRightAlt), Press(kInsert, 0, kRightAlt),
+                   Press(kHome, 0, kLeftAlt), Press(kDelete, 0, kLeftAlt)},
+                  std::vector<Key>(8, Named(KeyName::kNoEffect))},
+        EventCase{"AltGr with an arrow is neither the arrow nor Ctrl with it",
+                  {Press(kRight, 0, kAltGr), Press(kLeft, 0, kAltGr), Press(kDelete, 0, kAltGr)},
+                  std::vector<Key>(3, Named(KeyName::kNoEffect))},
         EventCase{"F1 to F12, alone and with Ctrl",
                   {Press(kF1), Press(kF1 + 1), Press(kF1 + 2), Press(kF1 + 3), Press(kF1 + 4),
                    Press(kF1 + 5), Press(kF1 + 6), Press(kF1 + 7), Press(kF1 + 8), Press(kF1 + 9),
@@ -130,9 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                    Press('O', 'O', kRightAlt), Type('P')},
                   {Named(KeyName::kBell), Named(KeyName::kBell), Char('A'), Named(KeyName::kBell),
                    Char('P')}},
-        EventCase{"AltGr types its character",
-                  {Press(kKeyQ, '@', kAltGr), Press(kBracketKey, '\\', kLeftAlt | kLeftCtrl)},
-                  {Char('@'), Char('\\')}},
+        EventCase{"AltGr types its character, also with Shift and where it holds either Ctrl",
+                  {Press(kKeyQ, '@', kAltGr), Press(kBracketKey, '\\', kLeftAlt | kLeftCtrl),
+                   Press(kKeyM, u'\u00b5', kAltGr), Press(kBracketKey, '{', kAltGr | kShift),
+                   Press(kKeyQ, '@', kRightAlt | kRightCtrl)},
+                  {Char('@'), Char('\\'), Char(0xE6), Char('{'), Char('@')}},
         EventCase{
             "characters beyond ASCII as their code page 437 bytes, or the bell",
             {Type(u'\u00e9'), Type(u'\u00f1'), Type(u'\u00df'), Type(u'\u2591'), Type(u'\u20ac')},
