@@ -9,8 +9,7 @@ foreach(entry IN LISTS needed)
   string(REGEX REPLACE "^NEEDED +" "" library "${entry}")
   if(NOT library MATCHES "^(libc|libm|ld-linux[-a-z0-9_]*|ld64)\\.so\\.[0-9]+$")
     message(FATAL_ERROR "${PROGRAM} needs ${library}, but the package may depend on the C "
-                        "library alone: configure with DOCKWARD_STATIC_CXX_RUNTIME=ON, as the "
-                        "release preset does")
+                        "library alone: build it optimised, with DOCKWARD_STATIC_CXX_RUNTIME on")
   endif()
 endforeach()
 string(REGEX MATCHALL "GLIBC_[0-9][0-9.]*" glibc_versions "${headers}")
