@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Debian package for this machine and the Windows archive twice, from two copies of
+# the source tree at two paths of different lengths, and fails unless both builds give the
+# same bytes: no path of the machine that builds may go into a package.
+#
+#   bash scripts/check-reproducible.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+artefacts=(amd64 windows)
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/dockward-reproducible.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+trees=("$scratch/one" "$scratch/second/tree")
+# The files of the work tree as they are, changes not yet committed included.
+for tree in "${trees[@]}"; do
+  mkdir -p "$tree"
+  git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$tree"
+  bash "$tree/scripts/artefacts.sh" "$tree/dist" "${artefacts[@]}"
+  (cd "$tree/dist" && sha256sum -- *) >"$tree.sums"
+done
+
+if ! diff "${trees[0]}.sums" "${trees[1]}.sums"; then
+  echo "the same sources gave different packages at ${trees[0]} and ${trees[1]}" >&2
+  exit 1
+fi
+cat "${trees[0]}.sums"
+echo "reproducible: the same bytes from both paths"
