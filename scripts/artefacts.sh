@@ -14,7 +14,9 @@ cd "$(dirname "$0")/.."
 
 version=$(sed -n 's/^project(dockward VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 jobs=$(nproc)
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+# Outside a clone, as in the source tarball, the files bear the commit's time.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
+  stat -c %Y CMakeLists.txt)}
 export SOURCE_DATE_EPOCH
 
 declare -A deb_preset=([amd64]=release [arm64]=arm64 [armhf]=armhf)

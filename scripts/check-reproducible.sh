@@ -8,16 +8,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 artefacts=(amd64 windows)
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
+  stat -c %Y CMakeLists.txt)}
 export SOURCE_DATE_EPOCH
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dockward-reproducible.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 trees=("$scratch/one" "$scratch/second/tree")
-# The files of the work tree as they are, changes not yet committed included.
+# The files of the work tree as they are, changes not yet committed included; outside a clone,
+# every file but the builds.
+list_sources() {
+  git ls-files -z --cached --others --exclude-standard 2>/dev/null ||
+    find . \( -path ./build -o -path ./dist \) -prune -o -type f -print0
+}
 for tree in "${trees[@]}"; do
   mkdir -p "$tree"
-  git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$tree"
+  list_sources | xargs -0 cp --parents -t "$tree"
   bash "$tree/scripts/artefacts.sh" "$tree/dist" "${artefacts[@]}"
   (cd "$tree/dist" && sha256sum -- *) >"$tree.sums"
 done
