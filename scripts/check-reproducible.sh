@@ -15,8 +15,8 @@ export SOURCE_DATE_EPOCH
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dockward-reproducible.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 trees=("$scratch/one" "$scratch/second/tree")
-# The files of the work tree as they are, changes not yet committed included; outside a clone,
-# every file but the builds.
+# The files of the work tree as they are, changes not yet committed included (both copies
+# taken before either build); outside a clone, every file but the builds.
 list_sources() {
   git ls-files -z --cached --others --exclude-standard 2>/dev/null ||
     find . \( -path ./build -o -path ./dist \) -prune -o -type f -print0
@@ -24,6 +24,8 @@ list_sources() {
 for tree in "${trees[@]}"; do
   mkdir -p "$tree"
   list_sources | xargs -0 cp --parents -t "$tree"
+done
+for tree in "${trees[@]}"; do
   bash "$tree/scripts/artefacts.sh" "$tree/dist" "${artefacts[@]}"
   (cd "$tree/dist" && sha256sum -- *) >"$tree.sums"
 done
