@@ -2,6 +2,7 @@
 // inputs that reach the main paths of each surface, so that fuzzing starts from cases that
 // already pass the input's first checks.
 
+#include "command_line/tool_command_line.h"
 #include "line_editor_case.h"
 #include "record_case.h"
 #include "session_case.h"
@@ -274,9 +275,11 @@ void WriteSessionSeeds(const fs::path& root) {
 } // namespace dockward::fuzzing
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_seeds DIR\n");
-    return 2;
+  constexpr dockward::tool::ToolUsage kUsage{
+      "make_seeds",
+      "usage: make_seeds DIR\n  writes the seed corpus of every fuzzer to DIR/<fuzzer>/\n", 1, 1};
+  if (const auto status = dockward::tool::CheckCommandLine(kUsage, argc, argv)) {
+    return *status;
   }
   const std::filesystem::path root(argv[1]);
   dockward::fuzzing::WriteNumericSeeds(root);

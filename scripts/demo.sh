@@ -12,18 +12,21 @@ cd "$(dirname "$0")/.."
 port=${1:-5}
 repo=$PWD
 
-bash scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target dockward make_sample_data
+# The release build without the tests, in a folder of its own, needs the compiler and CMake
+# alone.
+build=build/demo
+bash scripts/install-deps.sh demo
+cmake --preset release -B "$build" -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target dockward make_sample_data
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dockward-demo.XXXXXX")
-build/release/tools/make_sample_data "$scratch/cxdata.dat"
+"$build/tools/make_sample_data" "$scratch/cxdata.dat"
 echo "Sample data file: $scratch/cxdata.dat"
 echo "Starting dockward $port there; Q and Enter quit."
 
 cd "$scratch"
 status=0
-"$repo/build/release/dockward" "$port" || status=$?
+"$repo/$build/dockward" "$port" || status=$?
 echo
 echo "dockward ended with exit status $status."
 echo "The sample stays in $scratch; remove it with rm -r when done."

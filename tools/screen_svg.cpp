@@ -1,4 +1,4 @@
-// screen_svg DOCKWARD DATA_DIR OUTPUT [PORT]
+// screen_svg DOCKWARD DATA_DIR OUTPUT [PORT], screen_svg --help
 //
 // Draws what an operator sees: runs the program DOCKWARD in a real 80 x 25 terminal (a
 // pseudo-terminal read back through a terminal emulator) on the cxdata.dat in DATA_DIR, opens
@@ -6,6 +6,7 @@
 // sending it, then writes the screen with its colours and the cursor to OUTPUT as SVG. The
 // picture is taken from the running program, so it shows exactly what the program shows.
 
+#include "command_line/tool_command_line.h"
 #include "screen_picture/screen_picture.h"
 #include "support/pty_screen.h"
 
@@ -25,6 +26,12 @@ using dockward::test::PtyProgram;
 using dockward::test::PtyScreen;
 namespace keys = dockward::test::keys;
 
+constexpr dockward::tool::ToolUsage kUsage{
+    "screen_svg",
+    "usage: screen_svg DOCKWARD DATA_DIR OUTPUT [PORT]\n"
+    "  runs the program DOCKWARD in an 80 x 25 terminal on DATA_DIR/cxdata.dat, opens PORT\n"
+    "  (default 5), types a stock edit and draws the screen as SVG into OUTPUT\n",
+    3, 4};
 constexpr int kLightGrey = 7;
 constexpr std::string_view kPromptEnd = "Q to Quit) ? ";
 constexpr std::string_view kQuestionEnd = " > ";
@@ -77,9 +84,8 @@ bool WriteText(const std::string& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || argc > 5) {
-    std::fputs("usage: screen_svg DOCKWARD DATA_DIR OUTPUT [PORT]\n", stderr);
-    return 2;
+  if (const auto status = dockward::tool::CheckCommandLine(kUsage, argc, argv)) {
+    return *status;
   }
   const std::string port = argc == 5 ? argv[4] : "5";
   const std::string shell_line = "$ dockward " + port;

@@ -68,7 +68,7 @@ void PrintTo(const AcceptedEdit& edit, std::ostream* os) {
 class AcceptedEditE2eTest : public DockwardTest,
                             public ::testing::WithParamInterface<AcceptedEdit> {};
 
-TEST_P(AcceptedEditE2eTest, ChangesExactlyItsFieldAndTheNextScreenShowsIt) {
+TEST_P(AcceptedEditE2eTest, ChangesItsFieldAloneAndShowsIt) {
   const AcceptedEdit& edit = GetParam();
   WriteDataFile(FileWith(kPort, BasePort()));
   const Bytes before = DataFileBytes();
@@ -146,7 +146,7 @@ void PrintTo(const RefusedEdit& edit, std::ostream* os) {
 class RefusedEditE2eTest : public DockwardTest,
                            public ::testing::WithParamInterface<RefusedEdit> {};
 
-TEST_P(RefusedEditE2eTest, LeavesTheFileAloneAndShowsTheRefusalInLightRed) {
+TEST_P(RefusedEditE2eTest, ShowsTheRefusalAndKeepsTheFile) {
   const RefusedEdit& edit = GetParam();
   WriteDataFile(FileWith(edit.port, BasePort()));
   const Bytes before = DataFileBytes();
@@ -195,8 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         // other answer out of range rather than ending the run.
         RefusedEdit{"OnHandBeyond16Bits", kPort, "e", "40000", kOnHandRefusal},
         RefusedEdit{"ClassOverflowingTheExponent", kPort, "b", "1E400", kClassRefusal},
-        RefusedEdit{"PercentageWithAFractionBeforeThePercentSign", kPort, "1", "12.5%",
-                    kPercentageRefusal}),
+        RefusedEdit{"FractionBeforeThePercentSign", kPort, "1", "12.5%", kPercentageRefusal}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 } // namespace

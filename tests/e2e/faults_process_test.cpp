@@ -185,7 +185,7 @@ protected:
   }
 };
 
-TEST_P(FaultsSignalTest, LeavesTheTerminalAsItWasAndTheFileUnchanged) {
+TEST_P(FaultsSignalTest, RestoresTheTerminalKeepsTheFile) {
   const auto [signal, moment] = GetParam();
   WriteDataFile(SomeFile());
   const Bytes before = ReadFileBytes(DataFilePath());
@@ -236,8 +236,8 @@ void PrintTo(const Moment& moment, std::ostream* os) {
 }
 
 constexpr Moment kAtThePrompt{"AtThePrompt", false, false};
-constexpr Moment kInAHalfTypedAnswer{"InAHalfTypedAnswer", true, false};
-constexpr Moment kWithOutputRedirected{"InAHalfTypedAnswerWithOutputRedirected", true, true};
+constexpr Moment kInAHalfTypedAnswer{"MidAnswer", true, false};
+constexpr Moment kWithOutputRedirected{"MidAnswerOutputRedirected", true, true};
 
 std::string SignalCaseName(const ::testing::TestParamInfo<std::tuple<EndingSignal, Moment>>& info) {
   return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;

@@ -3,6 +3,7 @@
 // its exit status, its output and the file's bytes that nothing was lost or made up.
 
 #include "e2e/faults_fixture.h"
+#include "support/case_names.h"
 #include "support/traced_program.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -52,7 +54,10 @@ TEST_P(FaultsDevFullTest, TheFirstWriteOfAnEditRaises61) {
 
 // The name edit's first write is one byte, the class edit's the first of four fields.
 INSTANTIATE_TEST_SUITE_P(Edits, FaultsDevFullTest,
-                         ::testing::Values("a\rHarbour\r", "b\r3\r", "e\r0\r", "1\r50\r"));
+                         ::testing::Values("a\rHarbour\r", "b\r3\r", "e\r0\r", "1\r50\r"),
+                         [](const auto& case_info) {
+                           return "Edit" + NameFromWords(std::string_view(case_info.param, 1));
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Durable writes: each field is brought to the medium before anything else happens, so that an
@@ -156,7 +161,7 @@ void PrintTo(const FullMediumCase& full, std::ostream* os) {
 class FaultsFullMediumTest : public FaultsTest,
                              public ::testing::WithParamInterface<FullMediumCase> {};
 
-TEST_P(FaultsFullMediumTest, RaisesTheDiskFullErrorAndKeepsEveryFieldWrittenBefore) {
+TEST_P(FaultsFullMediumTest, Raises61AndKeepsTheFieldsBefore) {
   constexpr long kPage = 4096;
   if (sysconf(_SC_PAGESIZE) != kPage) {
     GTEST_SKIP() << "the file's end lies where the cases need it only with pages of 4096 bytes";
@@ -233,7 +238,7 @@ void PrintTo(const FileSizeLimitCase& limit, std::ostream* os) {
 class FaultsFileSizeLimitTest : public FaultsTest,
                                 public ::testing::WithParamInterface<FileSizeLimitCase> {};
 
-TEST_P(FaultsFileSizeLimitTest, RaisesTheDiskFullErrorAndKeepsEveryFieldWrittenBefore) {
+TEST_P(FaultsFileSizeLimitTest, Raises61AndKeepsTheFieldsBefore) {
   const FileSizeLimitCase& limit = GetParam();
   const DataFileBuilder file = DataFileBuilder().SetPort(kPort, SomePort());
   WriteDataFile(file);
@@ -385,7 +390,10 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, FaultsEmptyFileTest,
     ::testing::Values(GrowingEdit{"d\r7\r", layout::kRobber, Int16Bytes(7)},
                       GrowingEdit{"a\rNew\r", layout::kPortName, NameCharacters("New")},
-                      GrowingEdit{"e\r0\r", layout::kOnHand[0], Int16Bytes(0)}));
+                      GrowingEdit{"e\r0\r", layout::kOnHand[0], Int16Bytes(0)}),
+    [](const auto& case_info) {
+      return "Edit" + NameFromWords(std::string_view(case_info.param.script, 1));
+    });
 
 TEST_F(FaultsTest, ASparseFileLargerThan4GiBIsEditedInPlace) {
   constexpr off_t kLargeSize = off_t{5} << 30;
@@ -424,7 +432,7 @@ void PrintTo(const MissingFileCase& missing, std::ostream* os) {
 class FaultsMissingFileTest : public FaultsTest,
                               public ::testing::WithParamInterface<MissingFileCase> {};
 
-TEST_P(FaultsMissingFileTest, ShowsTheMessageEndsWith53AndCreatesNothing) {
+TEST_P(FaultsMissingFileTest, Gives53AndCreatesNothing) {
   WriteFileBytes(dir_.File("CXDATA.BAK"), {1, 2, 3});
   WriteFileBytes(dir_.File("cxdata.da"), {4});
   std::filesystem::create_directory(dir_.File("cxdata"));
@@ -447,7 +455,11 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLines, FaultsMissingFileTest,
     ::testing::Values(MissingFileCase{{"5"}, false}, MissingFileCase{{}, false},
                       MissingFileCase{{"abc"}, false}, MissingFileCase{{"40000"}, false},
-                      MissingFileCase{{"5"}, true}, MissingFileCase{{"401"}, true}));
+                      MissingFileCase{{"5"}, true}, MissingFileCase{{"401"}, true}),
+    [](const auto& case_info) {
+      return NameFromArguments(case_info.param.arguments) +
+             (case_info.param.dangling_link ? "DanglingLink" : "");
+    });
 
 // ---------------------------------------------------------------------------------------------
 // The name in another case.
@@ -470,7 +482,8 @@ TEST_P(FaultsNameCaseTest, TheFileIsFoundAndEditedInPlace) {
             PortFieldPositions(kPort, {layout::kOnHand[0]}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FaultsNameCaseTest, ::testing::Values("CXDATA.DAT", "CxData.Dat"));
+INSTANTIATE_TEST_SUITE_P(Names, FaultsNameCaseTest, ::testing::Values("CXDATA.DAT", "CxData.Dat"),
+                         [](const auto& case_info) { return NameFromWords(case_info.param); });
 
 } // namespace
 } // namespace dockward::test::faults

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {Text("ab"), Key(keys::kLeft), Key(keys::kInsert), Text("X")},
                     "aXb",
                     2},
-        EditingCase{"BackspaceAtTheStartTakesTheCharacterUnderTheCursor",
+        EditingCase{"BackspaceAtTheStartTakesTheOneUnderIt",
                     {Text("abc"), Key(keys::kHome), Key(keys::kBackspace)},
                     "bc",
                     0},

@@ -86,7 +86,7 @@ const RecordCase kRecordCases[] = {
       {" 0 ", "-5 ", " 32767 "},
       {" 300 ", " 0 ", "-32768 "},
       {" 10 ", " 25 ", " 5 "}}},
-    {"EmptyNameOverlongShipNobodyAndTheWidestPriceLine",
+    {"EmptyNameLongShipNobodyWidestPrices",
      EdgePort(),
      151,
      {"Not Shown"},
@@ -106,7 +106,7 @@ void PrintTo(const RecordCase& record, std::ostream* os) {
 class RecordScreenE2eTest : public DockwardTest,
                             public ::testing::WithParamInterface<RecordCase> {};
 
-TEST_P(RecordScreenE2eTest, ShowsEveryCellOfTheTableAndThePrompt) {
+TEST_P(RecordScreenE2eTest, ShowsEveryCellAndThePrompt) {
   const RecordCase& record = GetParam();
   WriteDataFile(DataFileBuilder()
                     .SetPort(kPort, record.port)

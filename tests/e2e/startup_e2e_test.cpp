@@ -3,6 +3,7 @@
 // redirected output.
 
 #include "e2e/dockward_fixture.h"
+#include "support/case_names.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, MissingDataFileE2eTest,
                          ::testing::Values(std::vector<std::string>{"5"},
                                            std::vector<std::string>{},
                                            std::vector<std::string>{"401"},
-                                           std::vector<std::string>{"40000"}));
+                                           std::vector<std::string>{"40000"}),
+                         [](const auto& case_info) { return NameFromArguments(case_info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // The usage text.
@@ -111,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, UsageE2eTest,
                          ::testing::Values(std::vector<std::string>{},
                                            std::vector<std::string>{"401"},
                                            std::vector<std::string>{"0.4"},
-                                           std::vector<std::string>{"-3"}));
+                                           std::vector<std::string>{"-3"}),
+                         [](const auto& case_info) { return NameFromArguments(case_info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // The Errorlevel line.

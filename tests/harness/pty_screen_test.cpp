@@ -436,7 +436,7 @@ protected:
   int output_fd_ = -1;
 };
 
-TEST_P(RedirectionTest, ReachesTheProgramAndKeepsTheTerminalControlling) {
+TEST_P(RedirectionTest, KeepsTheTerminalControlling) {
   const auto [input, output] = GetParam();
   PtyScreen screen;
   PtyProgram program = Shell(kScript);

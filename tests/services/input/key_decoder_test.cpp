@@ -1,6 +1,7 @@
 #include "services/error.h"
 #include "services/input/key_decoder.h"
 #include "services/input/keyboard.h"
+#include "support/case_names.h"
 #include "support/fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"overlong UTF-8",
                      "\xc0\xaf\xe0\x80",
                      {Named(KeyName::kBell), Named(KeyName::kBell), Named(KeyName::kBell),
-                      Named(KeyName::kBell)}}));
+                      Named(KeyName::kBell)}}),
+    test::NameFromPrintout());
 
 struct TimingCase {
   std::string_view what;
@@ -177,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "[D",
                    200,
                    {Named(KeyName::kEraseLine), Char('['), Char('D')}},
-        TimingCase{"a person's pause between keys", "a", "b", 5000, {Char('a'), Char('b')}}));
+        TimingCase{"a person's pause between keys", "a", "b", 5000, {Char('a'), Char('b')}}),
+    test::NameFromPrintout());
 
 } // namespace
 } // namespace dockward

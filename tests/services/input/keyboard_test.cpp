@@ -1,5 +1,6 @@
 #include "services/error.h"
 #include "services/input/keyboard.h"
+#include "support/case_names.h"
 #include "support/fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineEndCase{"CR from a file", "5\rq\rrest", true, "q\rrest", "rest"},
                       LineEndCase{"LF from a file", "5\nq\nrest", true, "q\nrest", "rest"},
                       LineEndCase{"CR LF from a file", "5\r\nq\r\nrest", true, "q\r\nrest", "rest"},
-                      LineEndCase{"CR LF at the end of a file", "5\r\nq\r\n", true, "q\r\n", ""}));
+                      LineEndCase{"CR LF at the end of a file", "5\r\nq\r\n", true, "q\r\n", ""}),
+    test::NameFromPrintout());
 
 class RedirectedEmptyLinesTest : public ::testing::TestWithParam<bool> {};
 

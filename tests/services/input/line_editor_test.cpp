@@ -1,4 +1,5 @@
 #include "services/input/line_editor.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"ab<Home><Ins><CtrlT><Tab>X", "        Xab", 9},
         ScriptCase{"ab<Ins><Home>X", "Xb", 1},
         // Keys that only sound the bell, or do nothing.
-        ScriptCase{"ab<Up><CtrlT>", "ab", 2}));
+        ScriptCase{"ab<Up><CtrlT>", "ab", 2}),
+    test::NameFromPrintout());
 
 struct InsertModeCase {
   std::string_view key;
@@ -131,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InsertModeCase{"x", true}, InsertModeCase{"<BS>", true},
                       InsertModeCase{"<Del>", true}, InsertModeCase{"<Tab>", true},
                       InsertModeCase{"<CtrlT>", true}, InsertModeCase{"<Up>", true},
-                      InsertModeCase{"<Ins>", false}));
+                      InsertModeCase{"<Ins>", false}),
+    test::NameFromPrintout());
 
 TEST(LineEditorOutcomeTest, EnterFinishesBreakBreaksBellRings) {
   EXPECT_EQ(TypeScript("ab<Left><Enter>").last.outcome, EditOutcome::kFinished);
@@ -168,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, LineLimitTest,
                                            LimitCase{"<Tab>", EditOutcome::kBell, 255},
                                            LimitCase{"<Left><Ins>a", EditOutcome::kBell, 254},
                                            LimitCase{"<Left>a", EditOutcome::kTyping, 255},
-                                           LimitCase{"<Home><Tab>", EditOutcome::kTyping, 8}));
+                                           LimitCase{"<Home><Tab>", EditOutcome::kTyping, 8}),
+                         test::NameFromPrintout());
 
 TEST(LineLimitTest, TwoHundredFiftySixthCharacterRings) {
   const Typed run = TypeScript(std::string(256, 'k'));
@@ -208,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Redraws, RedrawTest,
                                            RedrawCase{"abc<Left><Left><Ins>", "X", 1, 3},
                                            RedrawCase{"abc", "<Esc>", 0, 3},
                                            RedrawCase{"abc", "<Left>", 3, 3},
-                                           RedrawCase{"abc<Home>", "a", 3, 3}));
+                                           RedrawCase{"abc<Home>", "a", 3, 3}),
+                         test::NameFromPrintout());
 
 } // namespace
 } // namespace dockward
