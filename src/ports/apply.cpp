@@ -64,11 +64,7 @@ public:
     if (!reading.problem.empty()) {
       Report("line " + std::to_string(number) + ": " + reading.problem);
     } else if (const std::optional<std::int16_t> port = PortOf(reading)) {
-      for (const auto& [key, value] : reading.members) {
-        if (key != kPortKey) {
-          TakeMember(*port, key, value);
-        }
-      }
+      TakeMembers(*port, reading);
     }
     refused_lines_ += problems_ != 0 ? 1 : 0;
   }
@@ -97,13 +93,29 @@ private:
     return std::nullopt;
   }
 
-  void TakeMember(std::int16_t port, const std::string& key, const LineValue& value) {
+  // The members in the order of the line; the robber's name last, since it follows the robber.
+  void TakeMembers(std::int16_t port, const LineReading& reading) {
     const std::string where = "line " + std::to_string(line_) + ", port " + std::to_string(port);
-    const PortState& state = book_.Port(port);
-    if (key == kRobberNameKey) {
-      TakeRobberName(where, state, value);
-      return;
+    const nlohmann::json robber_name_before = ShownRobberName(port);
+    for (const auto& [key, value] : reading.members) {
+      if (key != kPortKey && key != kRobberNameKey) {
+        TakeMember(where, port, key, value);
+      }
     }
+    for (const auto& [key, value] : reading.members) {
+      if (key == kRobberNameKey) {
+        TakeRobberName(where, port, robber_name_before, value);
+      }
+    }
+  }
+
+  nlohmann::json ShownRobberName(std::int16_t port) {
+    return ports::ShownRobberName(book_.RobberName(book_.Port(port).record.robber));
+  }
+
+  void TakeMember(const std::string& where, std::int16_t port, const std::string& key,
+                  const LineValue& value) {
+    const PortState& state = book_.Port(port);
     const WritableField* field = FieldNamed(key);
     if (field == nullptr) {
       Report(where + ": unknown key " + nlohmann::json(key).dump());
@@ -128,16 +140,17 @@ private:
     }
   }
 
-  // The robber's name follows the robber and is not written: it may only stand as it is.
-  void TakeRobberName(const std::string& where, const PortState& state, const LineValue& value) {
+  // The robber's name is not written: it may stand as the file has it before the line, or as
+  // the robber of the line names him.
+  void TakeRobberName(const std::string& where, std::int16_t port, const nlohmann::json& before,
+                      const LineValue& value) {
     if (value.type != Type::kString && value.type != Type::kNull) {
       Report(where + ": last_robber_name " + Quoted(value) + " must be a string or null");
       return;
     }
-    const nlohmann::json shown = ShownRobberName(book_.RobberName(state.record.robber));
     const nlohmann::json given =
         value.type == Type::kNull ? nlohmann::json(nullptr) : nlohmann::json(value.text);
-    if (shown != given) {
+    if (given != before && given != ShownRobberName(port)) {
       Report(where + ": last_robber_name " + Quoted(value) +
              " can't be changed: it is the name of the user last_robber names");
     }
