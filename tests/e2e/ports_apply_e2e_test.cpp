@@ -21,15 +21,7 @@ constexpr int kInputMissing = 66;
 class ApplyPortsE2eTest : public PortsE2eTest {
 protected:
   void SetUp() override {
-    PortFields port;
-    port.name = "Alpha Base";
-    port.last_ship = "Star Runner";
-    port.stored_class = 4;
-    port.on_hand = {500, 600, 700};
-    port.production = {100, 200, 300};
-    port.price_change = {10, 25, -5};
-    port.robber = 7;
-    file_.SetPort(5, port).SetUser(7, {"Seventh"}).SetUser(150, {"Last"});
+    file_.SetPort(5, OpenPort()).SetUser(7, {"Seventh"}).SetUser(150, {"Last"});
     WriteDataFile(file_);
     before_ = DataFileBytes();
   }

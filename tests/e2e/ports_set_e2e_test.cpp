@@ -22,14 +22,8 @@ constexpr int kPathFileAccess = 75;
 class SetPortsE2eTest : public PortsE2eTest {
 protected:
   void SetUp() override {
-    PortFields port;
-    port.name = "Alpha Base";
-    port.last_ship = "Star Runner";
-    port.stored_class = 4;
+    PortFields port = OpenPort();
     port.on_hand = {100, 200, 300};
-    port.production = {100, 200, 300};
-    port.price_change = {10, 25, -5};
-    port.robber = 7;
     DataFileBuilder file;
     file.SetPort(5, port).SetUser(7, {"Seventh"});
     WriteDataFile(file);
