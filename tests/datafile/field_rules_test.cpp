@@ -9,16 +9,16 @@
 namespace dockward {
 namespace {
 
-// A write as the test states it: the field's offset in the record and the integer or text.
+// A write as the test states it: the field's offset in the record and the integer, or the text
+// in quotes.
 struct Written {
   std::int32_t offset;
-  std::variant<std::int16_t, std::string> value;
+  std::string value;
   bool operator==(const Written&) const = default;
 };
 
 void PrintTo(const Written& written, std::ostream* os) {
-  *os << "+" << written.offset << " ";
-  std::visit([os](const auto& value) { *os << value; }, written.value);
+  *os << "+" << written.offset << " " << written.value;
 }
 
 struct RuleCase {
@@ -45,10 +45,10 @@ std::vector<Written> WritesOf(const FieldOutcome& outcome) {
   std::vector<Written> writes;
   for (const FieldStore& store : outcome.stores) {
     if (const auto* integer = std::get_if<IntegerStore>(&store)) {
-      writes.push_back({integer->spot.offset, integer->value});
+      writes.push_back({integer->spot.offset, std::to_string(integer->value)});
     } else {
       const auto& text = std::get<TextStore>(store);
-      writes.push_back({text.spot.length.offset, text.text});
+      writes.push_back({text.spot.length.offset, "\"" + text.text + "\""});
     }
   }
   return writes;
@@ -69,19 +69,19 @@ void ExpectRules(const std::vector<RuleCase>& cases, const PortRecord& record) {
 constexpr auto kNone = std::nullopt;
 
 TEST(FieldRulesTest, Names) {
-  ExpectRules({{'A', "Abc", kNone, {{0, "Abc"}}, ""},
-               {'A', "123456789012345678901234", kNone, {{0, "12345678901234567890"}}, ""},
+  ExpectRules({{'A', "Abc", kNone, {{0, R"("Abc")"}}, ""},
+               {'A', "123456789012345678901234", kNone, {{0, R"("12345678901234567890")"}}, ""},
                {'A', "", kNone, {}, ""},
-               {'A', "   ", kNone, {{0, "   "}}, ""},
-               {'C', "Gull", kNone, {{42, "Gull"}}, ""}},
+               {'A', "   ", kNone, {{0, R"("   ")"}}, ""},
+               {'C', "Gull", kNone, {{42, R"("Gull")"}}, ""}},
               Record());
 }
 
 TEST(FieldRulesTest, Robber) {
   const std::string refusal = "Must be a usernumber from 2 to 150.";
-  ExpectRules({{'D', "", kNone, {{117, std::int16_t{0}}}, ""},
-               {'D', "2", 2, {{117, std::int16_t{2}}}, ""},
-               {'D', "150", 150, {{117, std::int16_t{150}}}, ""},
+  ExpectRules({{'D', "", kNone, {{117, "0"}}, ""},
+               {'D', "2", 2, {{117, "2"}}, ""},
+               {'D', "150", 150, {{117, "150"}}, ""},
                {'D', "1", 1, {}, refusal},
                {'D', "151", 151, {}, refusal},
                {'D', "0", 0, {}, refusal},
@@ -94,8 +94,11 @@ TEST(FieldRulesTest, ClassWritesItselfThenTheThreeSigns) {
   const std::string refusal = "Invalid Port Class (1-8 only)";
   const std::string fixed = "You can't change the classes of the StarDock or Class 0 ports.";
   using W = std::vector<Written>;
-  const auto writes = [](std::int16_t c, std::int16_t f, std::int16_t o, std::int16_t e) {
-    return W{{84, c}, {100, f}, {102, o}, {104, e}};
+  const auto writes = [](int c, int f, int o, int e) {
+    return W{{84, std::to_string(c)},
+             {100, std::to_string(f)},
+             {102, std::to_string(o)},
+             {104, std::to_string(e)}};
   };
   ExpectRules({{'B', "1", 1, writes(1, -10, -25, 5), ""},
                {'B', "7", 7, writes(7, 10, 25, 5), ""},
@@ -120,11 +123,11 @@ TEST(FieldRulesTest, StockAtMostTenTimesTheProduction) {
       "It must be at least 0 and no greater than ten times the daily production.";
   PortRecord record = Record();
   record.production = {100, 3276, -1};
-  ExpectRules({{'E', "1000", 1000, {{88, std::int16_t{1000}}}, ""},
-               {'E', "0", 0, {{88, std::int16_t{0}}}, ""},
+  ExpectRules({{'E', "1000", 1000, {{88, "1000"}}, ""},
+               {'E', "0", 0, {{88, "0"}}, ""},
                {'E', "1001", 1001, {}, refusal},
                {'E', "-1", -1, {}, refusal},
-               {'F', "32760", 32760, {{90, std::int16_t{32760}}}, ""},
+               {'F', "32760", 32760, {{90, "32760"}}, ""},
                {'F', "32761", 32761, {}, refusal},
                {'G', "0", 0, {}, refusal},
                {'E', "x", kNone, {}, refusal}},
@@ -136,35 +139,34 @@ TEST(FieldRulesTest, ProductionAtLeastATenthOfTheStockAndAtMost3270) {
       "Must be at least 0 and no less than the total available divided by ten.";
   PortRecord record = Record();
   record.on_hand = {1000, 1005, 32706};
-  ExpectRules({{'H', "100", 100, {{94, std::int16_t{100}}}, ""},
-               {'H', "3270", 3270, {{94, std::int16_t{3270}}}, ""},
+  ExpectRules({{'H', "100", 100, {{94, "100"}}, ""},
+               {'H', "3270", 3270, {{94, "3270"}}, ""},
                {'H', "99", 99, {}, refusal},
                {'H', "3271", 3271, {}, refusal},
-               {'I', "100", 100, {{96, std::int16_t{100}}}, ""},
+               {'I', "100", 100, {{96, "100"}}, ""},
                {'I', "99", 99, {}, refusal},
                {'J', "3270", 3270, {}, refusal}},
               record);
   record.on_hand = {-50, 5, 6};
-  ExpectRules({{'H', "0", 0, {{94, std::int16_t{0}}}, ""},
+  ExpectRules({{'H', "0", 0, {{94, "0"}}, ""},
                {'H', "-1", -1, {}, refusal},
-               {'I', "0", 0, {{96, std::int16_t{0}}}, ""},
+               {'I', "0", 0, {{96, "0"}}, ""},
                {'J', "0", 0, {}, refusal}},
               record);
 }
 
 TEST(FieldRulesTest, PriceChangeTakesItsSignFromTheClass) {
   const std::string refusal = "This is a percentage, it must be at least 1 and no more than 100.";
-  ExpectRules({{'1', "1", 1, {{100, std::int16_t{1}}}, ""},
-               {'2', "100", 100, {{102, std::int16_t{100}}}, ""},
-               {'3', "50", 50, {{104, std::int16_t{-50}}}, ""},
+  ExpectRules({{'1', "1", 1, {{100, "1"}}, ""},
+               {'2', "100", 100, {{102, "100"}}, ""},
+               {'3', "50", 50, {{104, "-50"}}, ""},
                {'1', "0", 0, {}, refusal},
                {'1', "101", 101, {}, refusal},
                {'1', "x", kNone, {}, refusal}},
               Record());
   PortRecord star_dock = Record();
   star_dock.port_class = 9;
-  ExpectRules({{'1', "50", 50, {{100, std::int16_t{-50}}}, "", 4},
-               {'2', "50", 50, {{102, std::int16_t{-50}}}, "", 4}},
+  ExpectRules({{'1', "50", 50, {{100, "-50"}}, "", 4}, {'2', "50", 50, {{102, "-50"}}, "", 4}},
               star_dock);
   PortRecord no_trade = Record();
   no_trade.port_class = 0;
