@@ -6,7 +6,9 @@
 // RunDockward and is caught by main.
 
 #include <exception>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace dockward {
 
@@ -35,18 +37,25 @@ inline constexpr int kInvalidSyntax = 200;
 // to ErrorTrap, which ends the run; apart from that only two places catch one: AnswerAsInteger,
 // where a number that no 16-bit integer holds (6, 13) becomes the edit's refusal, and the
 // error trap itself, where a failure while printing its message gives the last report instead.
+// In dockward-ports, RunPorts alone catches it, prints its detail and exits with its number.
 class RunError : public std::exception {
 public:
-  explicit RunError(int number) : number_(number) {}
+  explicit RunError(int number, std::string detail = {})
+      : number_(number), detail_(std::move(detail)) {}
   int Number() const { return number_; }
+  // What a program for scripts says about the failure besides its number; empty when the
+  // number says it all.
+  const std::string& Detail() const { return detail_; }
   const char* what() const noexcept override;
 
 private:
   int number_;
+  std::string detail_;
 };
 
 // Raises number when it lies in 1..255, and error 5 for any other number.
 [[noreturn]] void RaiseError(int number);
+[[noreturn]] void RaiseError(int number, std::string detail);
 
 // The number of the error being handled; 0 while none is.
 int CurrentError();
