@@ -5,6 +5,7 @@
 #include "ports/json_line.h"
 #include "ports/opened_data_file.h"
 #include "ports/port_book.h"
+#include "ports/problem_report.h"
 #include "ports/shown_values.h"
 #include "ports/subcommands.h"
 #include "services/error.h"
@@ -157,8 +158,7 @@ private:
   }
 
   void Report(const std::string& problem) {
-    const std::string message = "dockward-ports: " + problem + "\n";
-    std::fwrite(message.data(), 1, message.size(), outputs_.err);
+    ReportProblem(outputs_.err, problem);
     ++problems_;
   }
 

@@ -3,6 +3,7 @@
 #include "ports/command_line.h"
 #include "ports/exit_status.h"
 #include "ports/help_text.h"
+#include "ports/problem_report.h"
 #include "ports/subcommands.h"
 #include "services/error.h"
 
@@ -65,7 +66,7 @@ int StatusAfterOutput(int status, const Outputs& outputs) {
     return kReaderGone;
   }
 #endif
-  WriteText(outputs.err, "dockward-ports: standard output: write error\n");
+  ReportProblem(outputs.err, "standard output: write error");
   return status == kSuccess || status == kFoundSomething ? kOutputFailed : status;
 }
 
@@ -76,7 +77,7 @@ int RunPorts(FileSystem& files, std::span<const char* const> arguments, const Ou
   try {
     status = RunSubcommand(files, ParseCommandLine(arguments), outputs);
   } catch (const RunError& error) {
-    WriteText(outputs.err, "dockward-ports: " + MessageOf(error) + "\n");
+    ReportProblem(outputs.err, MessageOf(error));
     status = error.Number();
   }
   return StatusAfterOutput(status, outputs);

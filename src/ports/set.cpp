@@ -4,6 +4,7 @@
 #include "ports/opened_data_file.h"
 #include "ports/port_book.h"
 #include "ports/port_list.h"
+#include "ports/problem_report.h"
 #include "ports/subcommands.h"
 #include "services/error.h"
 
@@ -72,8 +73,7 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
         book, *port, *assignment.field, ValueFromText(*assignment.field, assignment.value),
         Quoted(*assignment.field, assignment.value));
     if (refusal) {
-      const std::string message = "dockward-ports: " + *refusal + "\n";
-      std::fwrite(message.data(), 1, message.size(), outputs.err);
+      ReportProblem(outputs.err, *refusal);
       ++refused;
     }
   }

@@ -161,6 +161,27 @@ TEST_F(ApplyPortsE2eTest, RefusesBadInputNamingTheLine) {
   }
 }
 
+// A message quotes what it was given; none of the bytes a terminal acts on (an escape
+// sequence, a C1 control in UTF-8 or alone) reaches the reader's terminal as itself.
+TEST_F(ApplyPortsE2eTest, MessagesShowControlBytesOfTheInputAsEscapes) {
+  const std::vector<std::string> lines = {
+      "{\"port\":5,\"name\":\"\x1b]0;owned\x07\"}",
+      "{\"port\":5,\"\\u001b[2J\":1}",
+      "{\"port\":5,\"\\u009b31m\":1}",
+      "{\"port\":5,\"name\":\"\x9b\"}",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const ProgramRun run = Ports({"apply"}, line + "\n");
+    EXPECT_EQ(run.status, kDataRefused);
+    const std::string said = Lines(run.err).at(0);
+    EXPECT_TRUE(said.starts_with("dockward-ports: line 1")) << said;
+    EXPECT_EQ(said.find_first_of("\x1b\x07\x9b"), std::string::npos) << said;
+    EXPECT_EQ(said.find("\xc2\x9b"), std::string::npos) << said;
+  }
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
 TEST_F(ApplyPortsE2eTest, AnInputWithoutLinesIsRefused) {
   for (const std::string input : {"", "\n", " \n\t\n"}) {
     const ProgramRun run = Ports({"apply", "-"}, input);
