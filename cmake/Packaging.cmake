@@ -1,5 +1,5 @@
-# What is installed besides the program (the manual page, the copyright and the changelog) and
-# the Debian package, built into the build directory by the target `deb`.
+# What is installed besides the programs (the manual pages, the bash completions, the copyright
+# and the changelog) and the Debian package, built into the build directory by the target `deb`.
 
 set(DOCKWARD_MAINTAINER "The DOCKWARD developers <dockward@users.noreply.invalid>")
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
@@ -45,6 +45,10 @@ endforeach()
 add_custom_target(dockward_docs ALL DEPENDS ${compressed_docs})
 
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dockward.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where Debian's bash-completion loads a command's completion from when it is first completed.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/dockward
+              ${PROJECT_SOURCE_DIR}/completion/dockward-ports
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
