@@ -34,10 +34,14 @@ const char* RunError::what() const noexcept {
 }
 
 void RaiseError(int number) {
+  RaiseError(number, {});
+}
+
+void RaiseError(int number, std::string detail) {
   if (number < 1 || number > 255) {
     number = errors::kIllegalFunctionCall;
   }
-  throw RunError(number);
+  throw RunError(number, std::move(detail));
 }
 
 int CurrentError() {

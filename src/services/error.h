@@ -5,7 +5,9 @@
 // such as std::bad_alloc, passes RunDockward and is caught by main.
 
 #include <exception>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace dockward {
 
@@ -36,16 +38,22 @@ inline constexpr int kInvalidSyntax = 200;
 // error trap itself, where a failure while printing its message gives the last report instead.
 class RunError : public std::exception {
 public:
-  explicit RunError(int number) : number_(number) {}
+  explicit RunError(int number, std::string detail = {})
+      : number_(number), detail_(std::move(detail)) {}
   int Number() const { return number_; }
+  // What a program for scripts says about the failure besides its number; empty when the
+  // number says it all.
+  const std::string& Detail() const { return detail_; }
   const char* what() const noexcept override;
 
 private:
   int number_;
+  std::string detail_;
 };
 
 // Raises number when it lies in 1..255, and error 5 for any other number.
 [[noreturn]] void RaiseError(int number);
+[[noreturn]] void RaiseError(int number, std::string detail);
 
 // The number of the error being handled; 0 while none is.
 int CurrentError();

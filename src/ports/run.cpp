@@ -1,0 +1,67 @@
+#include "ports/run.h"
+
+#include "ports/command_line.h"
+#include "ports/exit_status.h"
+#include "ports/help_text.h"
+#include "services/error.h"
+
+#include <cerrno>
+#include <string>
+
+namespace dockward::ports {
+
+namespace {
+
+void WriteText(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// The message of a numbered error: what the run says about it, else the error's own text.
+std::string MessageOf(const RunError& error) {
+  if (!error.Detail().empty()) {
+    return error.Detail();
+  }
+  return "cxdata.dat: " + std::string(ErrorMessages(error.Number())) + " (error " +
+         std::to_string(error.Number()) + ")";
+}
+
+int RunSubcommand(FileSystem&, const CommandLine& line, const Outputs& outputs) {
+  if (line.help) {
+    WriteText(outputs.out, HelpText(line.subcommand));
+    return kSuccess;
+  }
+  if (line.version) {
+    WriteText(outputs.out, VersionText());
+    return kSuccess;
+  }
+  RaiseError(kUsageError, "this subcommand is not available yet");
+}
+
+// A status that says so when the results could not all be written.
+int StatusAfterOutput(int status, const Outputs& outputs) {
+  if (std::fflush(outputs.out) == 0 && !std::ferror(outputs.out)) {
+    return status;
+  }
+#ifdef EPIPE
+  if (errno == EPIPE) {
+    return kReaderGone;
+  }
+#endif
+  WriteText(outputs.err, "dockward-ports: standard output: write error\n");
+  return status == kSuccess || status == kFoundSomething ? kOutputFailed : status;
+}
+
+} // namespace
+
+int RunPorts(FileSystem& files, std::span<const char* const> arguments, const Outputs& outputs) {
+  int status = kSuccess;
+  try {
+    status = RunSubcommand(files, ParseCommandLine(arguments), outputs);
+  } catch (const RunError& error) {
+    WriteText(outputs.err, "dockward-ports: " + MessageOf(error) + "\n");
+    status = error.Number();
+  }
+  return StatusAfterOutput(status, outputs);
+}
+
+} // namespace dockward::ports
