@@ -1,27 +1,35 @@
 # Builds the Debian package from the tree installed under ROOT; run by the target `deb` with
-# cmake -P. The package depends on the C library alone: the program may need no other shared
-# library, and the version it needs is the newest of the C library's symbol versions it uses.
+# cmake -P. The package depends on the C library alone: no program in it may need another
+# shared library, and the version it needs is the newest of the C library's symbol versions
+# that its programs use.
 
-execute_process(COMMAND ${OBJDUMP} -p ${ROOT}/${PROGRAM} OUTPUT_VARIABLE headers
-                COMMAND_ERROR_IS_FATAL ANY)
-string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
-foreach(entry IN LISTS needed)
-  string(REGEX REPLACE "^NEEDED +" "" library "${entry}")
-  if(NOT library MATCHES "^(libc|libm|ld-linux[-a-z0-9_]*|ld64)\\.so\\.[0-9]+$")
-    message(FATAL_ERROR "${PROGRAM} needs ${library}, but the package may depend on the C "
-                        "library alone: configure with DOCKWARD_STATIC_CXX_RUNTIME=ON, as the "
-                        "release preset does")
-  endif()
+file(GLOB programs LIST_DIRECTORIES false RELATIVE ${ROOT} ${ROOT}/usr/bin/*)
+list(SORT programs)
+set(glibc_versions "")
+foreach(program IN LISTS programs)
+  execute_process(COMMAND ${OBJDUMP} -p ${ROOT}/${program} OUTPUT_VARIABLE headers
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
+  foreach(entry IN LISTS needed)
+    string(REGEX REPLACE "^NEEDED +" "" library "${entry}")
+    if(NOT library MATCHES "^(libc|libm|ld-linux[-a-z0-9_]*|ld64)\\.so\\.[0-9]+$")
+      message(FATAL_ERROR "${program} needs ${library}, but the package may depend on the C "
+                          "library alone: configure with DOCKWARD_STATIC_CXX_RUNTIME=ON, as the "
+                          "release preset does")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "GLIBC_[0-9][0-9.]*" versions "${headers}")
+  list(APPEND glibc_versions ${versions})
+
+  # Stripped as Debian strips programs, with the compiler's notes removed too.
+  execute_process(COMMAND ${STRIP} --remove-section=.comment --remove-section=.note
+                          ${ROOT}/${program} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-string(REGEX MATCHALL "GLIBC_[0-9][0-9.]*" glibc_versions "${headers}")
 list(TRANSFORM glibc_versions REPLACE "^GLIBC_" "")
 list(SORT glibc_versions COMPARE NATURAL ORDER DESCENDING)
 list(GET glibc_versions 0 newest_glibc)
 set(DOCKWARD_DEPENDS "libc6 (>= ${newest_glibc})")
 
-# Stripped as Debian strips programs, with the compiler's notes removed too.
-execute_process(COMMAND ${STRIP} --remove-section=.comment --remove-section=.note
-                        ${ROOT}/${PROGRAM} COMMAND_ERROR_IS_FATAL ANY)
 file(INSTALL ${LINTIAN_OVERRIDES} DESTINATION ${ROOT}/usr/share/lintian/overrides
      RENAME dockward)
 
