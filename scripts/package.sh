@@ -35,20 +35,23 @@ build_deb arm64
 echo "== Debian package, armhf"
 build_deb armhf
 
-# dockward.exe, the README and the manual as plain text, in Windows' line ends, in a folder of
-# the archive's name.
+# dockward.exe and dockward-ports.exe, the README and the two manuals as plain text, in
+# Windows' line ends, in a folder of the archive's name.
 echo "== Windows archive, x86-64"
 build=build/dist-windows
 name=dockward-$version-windows-x86_64
 stage=$build/$name
 cmake --preset windows -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s --no-warn-unused-cli >/dev/null
-cmake --build "$build" -j "$jobs" --target dockward >/dev/null
+cmake --build "$build" -j "$jobs" --target dockward dockward-ports >/dev/null
 rm -rf "$stage"
 mkdir -p "$stage"
-cp "$build/dockward.exe" "$stage/"
+cp "$build/dockward.exe" "$build/dockward-ports.exe" "$stage/"
 sed 's/$/\r/' README.md >"$stage/README.md"
-groff -man -Tutf8 -rHY=0 -P-c doc/dockward.1 | LC_ALL=C.UTF-8 col -bx | sed 's/$/\r/' >"$stage/dockward.txt"
+for manual in dockward dockward-ports; do
+  groff -man -Tutf8 -rHY=0 -P-c "doc/$manual.1" | LC_ALL=C.UTF-8 col -bx | sed 's/$/\r/' \
+    >"$stage/$manual.txt"
+done
 touch -d "@$SOURCE_DATE_EPOCH" "$stage" "$stage"/*
 (cd "$build" && TZ=UTC zip -q -X -r "../../dist/$name.zip" "$name")
 
