@@ -1,12 +1,14 @@
 #pragma once
 
 // Reading and writing single fields of a record: 16-bit integers least significant byte
-// first, and text fields of a length byte and fixed-width characters.
+// first, and text fields of a length byte and fixed-width characters. The same fields are
+// read from the file one at a time, as the editor does, or from a record's bytes read whole.
 
 #include "datafile/layout.h"
 #include "services/file/data_file.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,12 @@ void GetText(DataFile& file, std::int32_t base, TextFieldSpot spot, std::string&
 // Stores the characters of text (at most the width) with NUL bytes to the width: first the
 // length byte, then the characters.
 void PutText(DataFile& file, std::int32_t base, TextFieldSpot spot, std::string_view text);
+
+// The same fields within the bytes of a whole record.
+std::int16_t IntegerIn(std::span<const std::uint8_t> record, FieldSpot spot);
+void SetIntegerIn(std::span<std::uint8_t> record, FieldSpot spot, std::int16_t value);
+// The text cut to its length byte, without the blanks GetText fills in.
+std::string_view TextIn(std::span<const std::uint8_t> record, TextFieldSpot spot);
+void SetTextIn(std::span<std::uint8_t> record, TextFieldSpot spot, std::string_view text);
 
 } // namespace dockward

@@ -1,20 +1,33 @@
 #include "datafile/fields.h"
 #include "datafile/port_class.h"
 #include "datafile/port_record.h"
+#include "services/conversion/text.h"
 
 namespace dockward {
+
+namespace {
+
+// The magnitudes of the three stored price changes, and the class their signs give.
+void TakePriceChanges(std::int16_t port, const std::array<std::int16_t, 3>& stored,
+                      PortRecord& record) {
+  int negative_total = 0;
+  for (Product product : kProducts) {
+    if (stored[IndexOf(product)] < 0) {
+      negative_total += 1 << IndexOf(product);
+    }
+    record.price_change[IndexOf(product)] = PriceChangeMagnitude(stored[IndexOf(product)]);
+  }
+  record.port_class = DerivePortClass(port, negative_total);
+}
+
+} // namespace
 
 bool IsNamedUser(std::int16_t user) {
   return user >= kFirstNamedUser && user <= kLastNamedUser;
 }
 
-PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port) {
-  PortRecord record;
-  LoadPortRecord(file, console, port, record);
-  return record;
-}
-
-void LoadPortRecord(DataFile& file, Console& console, std::int16_t port, PortRecord& record) {
+void LoadPortRecord(DataFile& file, std::int16_t port, PortRecord& record,
+                    const std::function<void()>& between_stock_and_production) {
   using namespace port_fields;
   const std::int32_t base = PortRecordBase(port);
 
@@ -24,15 +37,11 @@ void LoadPortRecord(DataFile& file, Console& console, std::int16_t port, PortRec
   // file that can't be read there fails where that order says.
   static_cast<void>(GetInteger(file, base, kStoredClass));
 
-  int negative_total = 0;
+  std::array<std::int16_t, 3> stored{};
   for (Product product : kProducts) {
-    const std::int16_t stored = GetInteger(file, base, kPriceChange[IndexOf(product)]);
-    if (stored < 0) {
-      negative_total += 1 << IndexOf(product);
-    }
-    record.price_change[IndexOf(product)] = PriceChangeMagnitude(stored);
+    stored[IndexOf(product)] = GetInteger(file, base, kPriceChange[IndexOf(product)]);
   }
-  record.port_class = DerivePortClass(port, negative_total);
+  TakePriceChanges(port, stored, record);
 
   GetText(file, base, kLastShipName, record.last_ship_name);
   record.robber = GetInteger(file, base, kLastRobber);
@@ -47,10 +56,39 @@ void LoadPortRecord(DataFile& file, Console& console, std::int16_t port, PortRec
   for (Product product : kProducts) {
     record.on_hand[IndexOf(product)] = GetInteger(file, base, kOnHand[IndexOf(product)]);
   }
-  console.PrintText("", true);
+  if (between_stock_and_production) {
+    between_stock_and_production();
+  }
   for (Product product : kProducts) {
     record.production[IndexOf(product)] = GetInteger(file, base, kProduction[IndexOf(product)]);
   }
+}
+
+PortBytes ReadPortBytes(DataFile& file, std::int16_t port) {
+  PortBytes bytes{};
+  GetField(file, PortRecordBase(port), bytes);
+  return bytes;
+}
+
+void DecodePortRecord(std::int16_t port, const PortBytes& bytes, PortRecord& record) {
+  using namespace port_fields;
+  record.port_name = FitToWidth(TextIn(bytes, kPortName), kPortNameWidth);
+  std::array<std::int16_t, 3> stored{};
+  for (Product product : kProducts) {
+    stored[IndexOf(product)] = IntegerIn(bytes, kPriceChange[IndexOf(product)]);
+    record.on_hand[IndexOf(product)] = IntegerIn(bytes, kOnHand[IndexOf(product)]);
+    record.production[IndexOf(product)] = IntegerIn(bytes, kProduction[IndexOf(product)]);
+  }
+  TakePriceChanges(port, stored, record);
+  record.last_ship_name = FitToWidth(TextIn(bytes, kLastShipName), kPortNameWidth);
+  record.robber = IntegerIn(bytes, kLastRobber);
+  record.robber_name.assign(kUserNameWidth, ' ');
+}
+
+std::string ReadUserName(DataFile& file, std::int16_t user) {
+  std::array<std::uint8_t, 1 + kUserNameWidth> bytes{};
+  GetField(file, UserRecordBase(user), bytes);
+  return std::string(TextIn(bytes, kUserName));
 }
 
 } // namespace dockward

@@ -1,12 +1,13 @@
 #pragma once
 
-// The in-memory copy of the chosen port's record, refilled from the file at every pass.
+// The in-memory copy of a port's record, refilled from the file at every pass.
 
-#include "services/console/console.h"
+#include "datafile/layout.h"
 #include "services/file/data_file.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace dockward {
@@ -29,10 +30,21 @@ inline constexpr std::int16_t kLastNamedUser = 150;
 // a damaged one included, shows as "Nobody".
 bool IsNamedUser(std::int16_t user);
 
-// Reads the port's fields in their fixed order and prints the screen's empty first line on
-// its way, between the stock and the production.
-PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port);
-// The same into a record kept from pass to pass, whose texts keep their storage.
-void LoadPortRecord(DataFile& file, Console& console, std::int16_t port, PortRecord& record);
+// Reads the port's fields one at a time in their fixed order into a record kept from pass to
+// pass, whose texts keep their storage. between_stock_and_production runs where its name says:
+// the record screen prints its first line there.
+void LoadPortRecord(DataFile& file, std::int16_t port, PortRecord& record,
+                    const std::function<void()>& between_stock_and_production = {});
+
+// A port's whole record as stored, for a program that reads each record once.
+using PortBytes = std::array<std::uint8_t, static_cast<std::size_t>(kRecordLength)>;
+
+// One read of the record; what lies beyond the end of the file reads as zero bytes.
+PortBytes ReadPortBytes(DataFile& file, std::int16_t port);
+// The record as LoadPortRecord fills it from the same bytes; the robber's name, which lies in
+// another record, is left blank.
+void DecodePortRecord(std::int16_t port, const PortBytes& bytes, PortRecord& record);
+// A user's name cut to its length byte, in one read of its record.
+std::string ReadUserName(DataFile& file, std::int16_t user);
 
 } // namespace dockward

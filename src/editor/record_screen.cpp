@@ -33,6 +33,16 @@ void ShowQuantities(Console& console, const std::array<QuantityLine, 3>& lines,
 
 } // namespace
 
+PortRecord LoadPortRecord(DataFile& file, Console& console, std::int16_t port) {
+  PortRecord record;
+  LoadPortRecord(file, console, port, record);
+  return record;
+}
+
+void LoadPortRecord(DataFile& file, Console& console, std::int16_t port, PortRecord& record) {
+  LoadPortRecord(file, port, record, [&console] { console.PrintText("", true); });
+}
+
 void ShowFieldLabel(Console& console, std::string_view key, std::string_view label,
                     std::int16_t flag) {
   console.SetForeground(kColours.bracket);

@@ -36,6 +36,7 @@ inline constexpr int kInvalidSyntax = 200;
 // to ErrorTrap, which ends the run; apart from that only two places catch one: AnswerAsInteger,
 // where a number that no 16-bit integer holds (6, 13) becomes the edit's refusal, and the
 // error trap itself, where a failure while printing its message gives the last report instead.
+// In dockward-ports, RunPorts alone catches it, prints its detail and exits with its number.
 class RunError : public std::exception {
 public:
   explicit RunError(int number, std::string detail = {})

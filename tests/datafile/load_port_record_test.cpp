@@ -1,7 +1,6 @@
 #include "datafile/layout.h"
 #include "datafile/port_class.h"
 #include "datafile/port_record.h"
-#include "services/console/console.h"
 #include "services/file/data_file.h"
 #include "support/data_file_builder.h"
 #include "support/fake_platform.h"
@@ -19,17 +18,17 @@ namespace {
 
 namespace layout = test::layout;
 
-// One read the load made: its 1-based position and width, and how much the console had
-// printed by then.
+// One read the load made: its 1-based position and width, and how often the load had run its
+// step between the stock and the production by then.
 struct Read {
   std::size_t position;
   std::size_t width;
-  std::size_t printed;
+  std::size_t steps;
   bool operator==(const Read&) const = default;
 };
 
 void PrintTo(const Read& read, std::ostream* os) {
-  *os << "{" << read.position << ", " << read.width << ", printed " << read.printed << "}";
+  *os << "{" << read.position << ", " << read.width << ", steps " << read.steps << "}";
 }
 
 // A data file on disk, opened as the program opens it, and loads of one of its ports.
@@ -39,7 +38,11 @@ protected:
     builder.WriteTo(dir_.File("cxdata.dat"));
     file_ = OpenDataFile(files_);
   }
-  PortRecord Load(std::int16_t port) { return LoadPortRecord(file_, console_, port); }
+  PortRecord Load(std::int16_t port) {
+    PortRecord record;
+    LoadPortRecord(file_, port, record, [this] { ++steps_; });
+    return record;
+  }
   // The port alone in an otherwise filled file, with the users 1, 7 and 150 named.
   PortRecord LoadPort(std::int16_t port, const test::PortFields& fields) {
     test::DataFileBuilder builder;
@@ -52,20 +55,18 @@ protected:
   }
   void TearDown() override { CloseAllFiles(file_); }
 
-  // Each read is logged with how much the console had printed by then.
+  // Each read is logged with how often the step between stock and production had run by then.
   test::TestFileSystem LoggingReads() {
     test::TestFileSystem files;
     files.on_read = [this](const test::Transfer& read) {
-      console_.Flush();
-      reads_.push_back({read.position, read.width, output_.Written().size()});
+      reads_.push_back({read.position, read.width, steps_});
     };
     return files;
   }
 
   test::TempDir dir_;
   test::WorkingDirectory cwd_{dir_.Path()};
-  test::FakeStream output_;
-  Console console_{output_};
+  std::size_t steps_ = 0;
   std::vector<Read> reads_;
   test::TestFileSystem files_ = LoggingReads();
   DataFile file_;
@@ -199,7 +200,7 @@ TEST(ClassTableTest, GoesBothWaysBetweenClassAndPattern) {
   EXPECT_EQ(PatternFromClass(kStarDockClass), (TradePattern{true, true, true}));
 }
 
-TEST_F(LoadTest, ReadsEachFieldOnceInTheFixedOrderWithTheEmptyLineBeforeProduction) {
+TEST_F(LoadTest, ReadsEachFieldOnceInTheFixedOrderWithItsStepBeforeProduction) {
   test::PortFields fields;
   fields.robber = 7;
   LoadPort(5, fields);
@@ -209,12 +210,11 @@ TEST_F(LoadTest, ReadsEachFieldOnceInTheFixedOrderWithTheEmptyLineBeforeProducti
       {base + 0, 1, 0},   {base + 1, 20, 0},  {base + 84, 2, 0}, {base + 100, 2, 0},
       {base + 102, 2, 0}, {base + 104, 2, 0}, {base + 42, 1, 0}, {base + 43, 20, 0},
       {base + 117, 2, 0}, {user, 1, 0},       {user + 1, 40, 0}, {base + 88, 2, 0},
-      {base + 90, 2, 0},  {base + 92, 2, 0},  {base + 94, 2, 2}, {base + 96, 2, 2},
-      {base + 98, 2, 2},
+      {base + 90, 2, 0},  {base + 92, 2, 0},  {base + 94, 2, 1}, {base + 96, 2, 1},
+      {base + 98, 2, 1},
   };
   EXPECT_EQ(reads_, expected);
-  console_.Flush();
-  EXPECT_EQ(output_.Written(), "\r\n");
+  EXPECT_EQ(steps_, 1U);
 }
 
 // Only the robbers whose name the screen shows have their user-name record read, so a damaged

@@ -1,0 +1,253 @@
+#include "datafile/field_rules.h"
+
+#include "datafile/port_class.h"
+#include "services/conversion/numeric.h"
+#include "services/conversion/text.h"
+
+#include <array>
+#include <string>
+
+namespace dockward {
+
+namespace {
+
+constexpr std::int16_t kNobody = 0;
+constexpr std::int16_t kFirstRobber = 2;
+constexpr std::int16_t kLastRobber = 150;
+constexpr std::int16_t kLastFixedClassPort = 4;
+constexpr std::int32_t kStockPerDailyProduction = 10;
+constexpr std::int16_t kMostOnHand = 32760;
+constexpr std::int16_t kMostProduction = 3270;
+constexpr std::int16_t kLeastPercentage = 1;
+constexpr std::int16_t kMostPercentage = 100;
+
+constexpr std::array<std::string_view, 3> kOnHandNames = {"fuel_ore_on_hand", "organics_on_hand",
+                                                          "equipment_on_hand"};
+constexpr std::array<std::string_view, 3> kProductionNames = {
+    "fuel_ore_production", "organics_production", "equipment_production"};
+
+FieldOutcome Refuse(std::string_view text, std::string reason) {
+  return {Refusal{text, std::move(reason)}, {}};
+}
+
+FieldOutcome Store(FieldSpot spot, std::int16_t value) {
+  return {std::nullopt, {IntegerStore{spot, value}}};
+}
+
+std::string Number(std::int32_t value) {
+  return std::to_string(value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refusals before the question
+// ---------------------------------------------------------------------------------------------
+
+std::optional<std::string_view> RefuseFixedClassPort(std::int16_t port, const PortRecord&) {
+  if (port <= kLastFixedClassPort) {
+    return "You can't change the classes of the StarDock or Class 0 ports.";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> RefuseNoTradePort(std::int16_t, const PortRecord& record) {
+  if (record.port_class == kNoTradeClass) {
+    return "Pricing is irrelevant on Class 0 ports. They don't trade product.";
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rules
+// ---------------------------------------------------------------------------------------------
+
+// An empty answer keeps the stored name; any other is stored as typed, cut to the width.
+FieldOutcome NameRule(TextFieldSpot spot, const FieldAnswer& answer) {
+  const std::string name = LeftPart(answer.text, static_cast<int>(spot.text.width));
+  if (name.empty()) {
+    return {};
+  }
+  return {std::nullopt, {TextStore{spot, name}}};
+}
+
+FieldOutcome PortNameRule(const WritableField&, const PortRecord&, const FieldAnswer& answer) {
+  return NameRule(port_fields::kPortName, answer);
+}
+
+FieldOutcome LastShipRule(const WritableField&, const PortRecord&, const FieldAnswer& answer) {
+  return NameRule(port_fields::kLastShipName, answer);
+}
+
+FieldOutcome RobberRule(const WritableField&, const PortRecord&, const FieldAnswer& answer) {
+  if (answer.text.empty()) {
+    return Store(port_fields::kLastRobber, kNobody);
+  }
+  if (!answer.number || *answer.number < kFirstRobber || *answer.number > kLastRobber) {
+    return Refuse("Must be a usernumber from 2 to 150.", "is not a user number from 2 to 150");
+  }
+  return Store(port_fields::kLastRobber, *answer.number);
+}
+
+// The stored class, then the three price changes with the signs of the class, whether or not
+// a sign changes.
+FieldOutcome ClassRule(const WritableField&, const PortRecord& record, const FieldAnswer& answer) {
+  if (!answer.number || *answer.number < kFirstTradingClass || *answer.number > kLastTradingClass) {
+    return Refuse("Invalid Port Class (1-8 only)", "is not a class from 1 to 8");
+  }
+  FieldOutcome outcome{std::nullopt, {IntegerStore{port_fields::kStoredClass, *answer.number}}};
+  const TradePattern pattern = PatternFromClass(*answer.number);
+  for (Product product : kProducts) {
+    outcome.stores.emplace_back(IntegerStore{
+        port_fields::kPriceChange[IndexOf(product)],
+        StoredPriceChange(record.price_change[IndexOf(product)], pattern[IndexOf(product)])});
+  }
+  return outcome;
+}
+
+FieldOutcome OnHandRule(const WritableField& field, const PortRecord& record,
+                        const FieldAnswer& answer) {
+  constexpr std::string_view kRefusal =
+      "It must be at least 0 and no greater than ten times the daily production.";
+  const std::size_t index = IndexOf(field.product);
+  // Exactly ten times every stored production, beyond 16 bits included.
+  const std::int32_t limit = kStockPerDailyProduction * record.production[index];
+  if (!answer.number) {
+    return Refuse(kRefusal, "is not a 16-bit integer");
+  }
+  const std::int16_t amount = *answer.number;
+  if (amount < 0) {
+    return Refuse(kRefusal, "is less than 0");
+  }
+  if (amount > limit) {
+    return Refuse(kRefusal, "is more than ten times " + std::string(kProductionNames[index]) + " " +
+                                Number(record.production[index]));
+  }
+  if (amount > kMostOnHand) {
+    return Refuse(kRefusal, "is more than " + Number(kMostOnHand));
+  }
+  return Store(port_fields::kOnHand[index], amount);
+}
+
+FieldOutcome ProductionRule(const WritableField& field, const PortRecord& record,
+                            const FieldAnswer& answer) {
+  constexpr std::string_view kRefusal =
+      "Must be at least 0 and no less than the total available divided by ten.";
+  const std::size_t index = IndexOf(field.product);
+  const std::int16_t floor =
+      RoundToInteger(static_cast<double>(record.on_hand[index]) / kStockPerDailyProduction);
+  if (!answer.number) {
+    return Refuse(kRefusal, "is not a 16-bit integer");
+  }
+  const std::int16_t amount = *answer.number;
+  if (amount < 0) {
+    return Refuse(kRefusal, "is less than 0");
+  }
+  if (amount > kMostProduction) {
+    return Refuse(kRefusal, "is more than " + Number(kMostProduction));
+  }
+  if (amount < floor) {
+    return Refuse(kRefusal, "is less than a tenth of " + std::string(kOnHandNames[index]) + " " +
+                                Number(record.on_hand[index]));
+  }
+  return Store(port_fields::kProduction[index], amount);
+}
+
+// The magnitude typed, with the sign the port's class gives the product.
+FieldOutcome PriceChangeRule(const WritableField& field, const PortRecord& record,
+                             const FieldAnswer& answer) {
+  if (!answer.number || *answer.number < kLeastPercentage || *answer.number > kMostPercentage) {
+    return Refuse("This is a percentage, it must be at least 1 and no more than 100.",
+                  "is not a percentage from 1 to 100");
+  }
+  const bool negative = PatternFromClass(record.port_class)[IndexOf(field.product)];
+  return Store(port_fields::kPriceChange[IndexOf(field.product)],
+               StoredPriceChange(*answer.number, negative));
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the record holds
+// ---------------------------------------------------------------------------------------------
+
+std::optional<std::int16_t> HeldName(const WritableField&, const PortRecord&) {
+  return std::nullopt;
+}
+
+std::optional<std::int16_t> HeldRobber(const WritableField&, const PortRecord& record) {
+  return record.robber;
+}
+
+std::optional<std::int16_t> HeldClass(const WritableField&, const PortRecord& record) {
+  return record.port_class;
+}
+
+std::optional<std::int16_t> HeldOnHand(const WritableField& field, const PortRecord& record) {
+  return record.on_hand[IndexOf(field.product)];
+}
+
+std::optional<std::int16_t> HeldProduction(const WritableField& field, const PortRecord& record) {
+  return record.production[IndexOf(field.product)];
+}
+
+std::optional<std::int16_t> HeldPriceChange(const WritableField& field, const PortRecord& record) {
+  return record.price_change[IndexOf(field.product)];
+}
+
+constexpr auto kFuelOre = Product::kFuelOre;
+constexpr auto kOrganics = Product::kOrganics;
+constexpr auto kEquipment = Product::kEquipment;
+constexpr auto kText = AnswerKind::kText;
+constexpr auto kNumber = AnswerKind::kNumber;
+
+constexpr std::array<WritableField, 13> kWritableFields = {{
+    {'A', "name", kText, kFuelOre, nullptr, PortNameRule, HeldName},
+    {'B', "class", kNumber, kFuelOre, RefuseFixedClassPort, ClassRule, HeldClass},
+    {'C', "last_ship", kText, kFuelOre, nullptr, LastShipRule, HeldName},
+    {'D', "last_robber", AnswerKind::kNumberOrNothing, kFuelOre, nullptr, RobberRule, HeldRobber},
+    {'E', "fuel_ore_on_hand", kNumber, kFuelOre, nullptr, OnHandRule, HeldOnHand},
+    {'F', "organics_on_hand", kNumber, kOrganics, nullptr, OnHandRule, HeldOnHand},
+    {'G', "equipment_on_hand", kNumber, kEquipment, nullptr, OnHandRule, HeldOnHand},
+    {'H', "fuel_ore_production", kNumber, kFuelOre, nullptr, ProductionRule, HeldProduction},
+    {'I', "organics_production", kNumber, kOrganics, nullptr, ProductionRule, HeldProduction},
+    {'J', "equipment_production", kNumber, kEquipment, nullptr, ProductionRule, HeldProduction},
+    {'1', "fuel_ore_price_change", kNumber, kFuelOre, RefuseNoTradePort, PriceChangeRule,
+     HeldPriceChange},
+    {'2', "organics_price_change", kNumber, kOrganics, RefuseNoTradePort, PriceChangeRule,
+     HeldPriceChange},
+    {'3', "equipment_price_change", kNumber, kEquipment, RefuseNoTradePort, PriceChangeRule,
+     HeldPriceChange},
+}};
+
+} // namespace
+
+std::span<const WritableField> WritableFields() {
+  return kWritableFields;
+}
+
+const WritableField* FieldOfKey(char key) {
+  for (const WritableField& field : kWritableFields) {
+    if (field.key == key) {
+      return &field;
+    }
+  }
+  return nullptr;
+}
+
+const WritableField* FieldNamed(std::string_view name) {
+  for (const WritableField& field : kWritableFields) {
+    if (field.name == name) {
+      return &field;
+    }
+  }
+  return nullptr;
+}
+
+FieldOutcome ApplyFieldRule(const WritableField& field, std::int16_t port, const PortRecord& record,
+                            const FieldAnswer& answer) {
+  if (field.refuse_before != nullptr) {
+    if (const std::optional<std::string_view> refusal = field.refuse_before(port, record)) {
+      return Refuse(*refusal, {});
+    }
+  }
+  return field.rule(field, record, answer);
+}
+
+} // namespace dockward

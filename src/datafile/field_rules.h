@@ -1,0 +1,85 @@
+#pragma once
+
+// The writable fields of a port record and the one rule of each: what an answer may be, given
+// the record as a pass loaded it, and which fields it writes. The editor's dialogue and
+// dockward-ports both ask these rules, so a value refused by one is refused by the other.
+
+#include "datafile/layout.h"
+#include "datafile/port_record.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace dockward {
+
+// How the answer to a field is read: as a text, as a number, or as a number where an empty
+// answer means nobody.
+enum class AnswerKind { kText, kNumber, kNumberOrNothing };
+
+// An answer, read for its field's kind. The editor reads the number from the typed line with
+// the numeric conversion, a script with a stricter reading of its own; either way a number
+// that no 16-bit integer holds comes as none.
+struct FieldAnswer {
+  std::string_view text;
+  std::optional<std::int16_t> number;
+};
+
+// A write that an accepted answer asks for: a 16-bit integer or a text into one field.
+struct IntegerStore {
+  FieldSpot spot;
+  std::int16_t value = 0;
+};
+struct TextStore {
+  TextFieldSpot spot;
+  std::string text;
+};
+using FieldStore = std::variant<IntegerStore, TextStore>;
+
+struct Refusal {
+  // The message the editor shows.
+  std::string_view text;
+  // The bound the value breaks, said after the field's name and value in a script's report:
+  // "is more than ten times fuel_ore_production 400". Empty for a refusal before the question.
+  std::string reason;
+};
+
+// A refusal, or the writes in the order the editor makes them; no writes at all for an
+// answer that keeps the field as it is (an empty name).
+struct FieldOutcome {
+  std::optional<Refusal> refusal;
+  std::vector<FieldStore> stores;
+};
+
+struct WritableField {
+  // The editor's command key.
+  char key;
+  // The field's name for scripts.
+  std::string_view name;
+  AnswerKind answer;
+  Product product;
+  // A refusal before any question is asked, or nothing when the edit asks.
+  std::optional<std::string_view> (*refuse_before)(std::int16_t port, const PortRecord& record);
+  FieldOutcome (*rule)(const WritableField& field, const PortRecord& record,
+                       const FieldAnswer& answer);
+  // The number the record holds for a numeric field as its answer would give it; nothing for
+  // a name.
+  std::optional<std::int16_t> (*held)(const WritableField& field, const PortRecord& record);
+};
+
+// The fields in the order of the record screen: A to J, then 1 to 3.
+std::span<const WritableField> WritableFields();
+// The field of a command key or of a name; nothing for any other.
+const WritableField* FieldOfKey(char key);
+const WritableField* FieldNamed(std::string_view name);
+
+// The whole edit of a field without its dialogue: the refusal before the question, else the
+// rule applied to the answer.
+FieldOutcome ApplyFieldRule(const WritableField& field, std::int16_t port, const PortRecord& record,
+                            const FieldAnswer& answer);
+
+} // namespace dockward
