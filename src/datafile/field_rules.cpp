@@ -61,20 +61,12 @@ std::optional<std::string_view> RefuseNoTradePort(std::int16_t, const PortRecord
 // ---------------------------------------------------------------------------------------------
 
 // An empty answer keeps the stored name; any other is stored as typed, cut to the width.
-FieldOutcome NameRule(TextFieldSpot spot, const FieldAnswer& answer) {
-  const std::string name = LeftPart(answer.text, static_cast<int>(spot.text.width));
+FieldOutcome NameRule(const WritableField& field, const PortRecord&, const FieldAnswer& answer) {
+  const std::string name = LeftPart(answer.text, static_cast<int>(field.text.text.width));
   if (name.empty()) {
     return {};
   }
-  return {std::nullopt, {TextStore{spot, name}}};
-}
-
-FieldOutcome PortNameRule(const WritableField&, const PortRecord&, const FieldAnswer& answer) {
-  return NameRule(port_fields::kPortName, answer);
-}
-
-FieldOutcome LastShipRule(const WritableField&, const PortRecord&, const FieldAnswer& answer) {
-  return NameRule(port_fields::kLastShipName, answer);
+  return {std::nullopt, {TextStore{field.text, name}}};
 }
 
 FieldOutcome RobberRule(const WritableField&, const PortRecord&, const FieldAnswer& answer) {
@@ -197,23 +189,31 @@ constexpr auto kEquipment = Product::kEquipment;
 constexpr auto kText = AnswerKind::kText;
 constexpr auto kNumber = AnswerKind::kNumber;
 
+constexpr TextFieldSpot kNoText = {};
+constexpr TextFieldSpot kPortName = port_fields::kPortName;
+constexpr TextFieldSpot kLastShip = port_fields::kLastShipName;
+
 constexpr std::array<WritableField, 13> kWritableFields = {{
-    {'A', "name", kText, kFuelOre, nullptr, PortNameRule, HeldName},
-    {'B', "class", kNumber, kFuelOre, RefuseFixedClassPort, ClassRule, HeldClass},
-    {'C', "last_ship", kText, kFuelOre, nullptr, LastShipRule, HeldName},
-    {'D', "last_robber", AnswerKind::kNumberOrNothing, kFuelOre, nullptr, RobberRule, HeldRobber},
-    {'E', "fuel_ore_on_hand", kNumber, kFuelOre, nullptr, OnHandRule, HeldOnHand},
-    {'F', "organics_on_hand", kNumber, kOrganics, nullptr, OnHandRule, HeldOnHand},
-    {'G', "equipment_on_hand", kNumber, kEquipment, nullptr, OnHandRule, HeldOnHand},
-    {'H', "fuel_ore_production", kNumber, kFuelOre, nullptr, ProductionRule, HeldProduction},
-    {'I', "organics_production", kNumber, kOrganics, nullptr, ProductionRule, HeldProduction},
-    {'J', "equipment_production", kNumber, kEquipment, nullptr, ProductionRule, HeldProduction},
-    {'1', "fuel_ore_price_change", kNumber, kFuelOre, RefuseNoTradePort, PriceChangeRule,
+    {'A', "name", kText, kFuelOre, kPortName, nullptr, NameRule, HeldName},
+    {'B', "class", kNumber, kFuelOre, kNoText, RefuseFixedClassPort, ClassRule, HeldClass},
+    {'C', "last_ship", kText, kFuelOre, kLastShip, nullptr, NameRule, HeldName},
+    {'D', "last_robber", AnswerKind::kNumberOrNothing, kFuelOre, kNoText, nullptr, RobberRule,
+     HeldRobber},
+    {'E', "fuel_ore_on_hand", kNumber, kFuelOre, kNoText, nullptr, OnHandRule, HeldOnHand},
+    {'F', "organics_on_hand", kNumber, kOrganics, kNoText, nullptr, OnHandRule, HeldOnHand},
+    {'G', "equipment_on_hand", kNumber, kEquipment, kNoText, nullptr, OnHandRule, HeldOnHand},
+    {'H', "fuel_ore_production", kNumber, kFuelOre, kNoText, nullptr, ProductionRule,
+     HeldProduction},
+    {'I', "organics_production", kNumber, kOrganics, kNoText, nullptr, ProductionRule,
+     HeldProduction},
+    {'J', "equipment_production", kNumber, kEquipment, kNoText, nullptr, ProductionRule,
+     HeldProduction},
+    {'1', "fuel_ore_price_change", kNumber, kFuelOre, kNoText, RefuseNoTradePort, PriceChangeRule,
      HeldPriceChange},
-    {'2', "organics_price_change", kNumber, kOrganics, RefuseNoTradePort, PriceChangeRule,
+    {'2', "organics_price_change", kNumber, kOrganics, kNoText, RefuseNoTradePort, PriceChangeRule,
      HeldPriceChange},
-    {'3', "equipment_price_change", kNumber, kEquipment, RefuseNoTradePort, PriceChangeRule,
-     HeldPriceChange},
+    {'3', "equipment_price_change", kNumber, kEquipment, kNoText, RefuseNoTradePort,
+     PriceChangeRule, HeldPriceChange},
 }};
 
 } // namespace

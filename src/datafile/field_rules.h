@@ -61,7 +61,9 @@ struct WritableField {
   // The field's name for scripts.
   std::string_view name;
   AnswerKind answer;
+  // The product of a stock, production or price change; the text field of a name.
   Product product;
+  TextFieldSpot text;
   // A refusal before any question is asked, or nothing when the edit asks.
   std::optional<std::string_view> (*refuse_before)(std::int16_t port, const PortRecord& record);
   FieldOutcome (*rule)(const WritableField& field, const PortRecord& record,

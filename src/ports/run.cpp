@@ -3,8 +3,11 @@
 #include "ports/command_line.h"
 #include "ports/exit_status.h"
 #include "ports/help_text.h"
+#include "ports/subcommands.h"
 #include "services/error.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string>
 
@@ -25,7 +28,19 @@ std::string MessageOf(const RunError& error) {
          std::to_string(error.Number()) + ")";
 }
 
-int RunSubcommand(FileSystem&, const CommandLine& line, const Outputs& outputs) {
+struct SubcommandRun {
+  Subcommand subcommand;
+  int (*run)(FileSystem& files, const CommandLine& line, const Outputs& outputs);
+};
+
+constexpr std::array<SubcommandRun, 4> kSubcommandRuns = {{
+    {Subcommand::kShow, RunShow},
+    {Subcommand::kCheck, RunCheck},
+    {Subcommand::kSet, RunSet},
+    {Subcommand::kApply, RunApply},
+}};
+
+int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   if (line.help) {
     WriteText(outputs.out, HelpText(line.subcommand));
     return kSuccess;
@@ -34,7 +49,10 @@ int RunSubcommand(FileSystem&, const CommandLine& line, const Outputs& outputs) 
     WriteText(outputs.out, VersionText());
     return kSuccess;
   }
-  RaiseError(kUsageError, "this subcommand is not available yet");
+  const auto entry =
+      std::find_if(kSubcommandRuns.begin(), kSubcommandRuns.end(),
+                   [&](const SubcommandRun& run) { return run.subcommand == line.subcommand; });
+  return entry->run(files, line, outputs);
 }
 
 // A status that says so when the results could not all be written.

@@ -1,7 +1,7 @@
 #include "services/console/console.h"
 
+#include "services/codepage/cp437.h"
 #include "services/console/control_bytes.h"
-#include "services/console/cp437.h"
 #include "services/error.h"
 
 #include <algorithm>

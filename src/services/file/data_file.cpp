@@ -42,19 +42,35 @@ std::int64_t OffsetOf(std::int32_t position) {
   return static_cast<std::int64_t>(position) - 1;
 }
 
-// The error number of a write, 0 once the field is on the medium. An edit counts as done only
-// then, so that a fault the system reports late is shown instead of lost.
-int WriteAndFlush(DataFile& file, std::span<const std::uint8_t> field, std::int64_t offset) {
+// The error number of a write, 0 once the bytes have reached the system.
+int Write(DataFile& file, std::span<const std::uint8_t> field, std::int64_t offset) {
   const SysResult written = file.files->WriteAt(file.handle, field, offset);
   if (written.Failed()) {
     return file.files->Failure(written.error, FileOperation::kWrite).error_number;
   }
-  if (static_cast<std::size_t>(written.value) < field.size()) {
-    return errors::kDiskFull;
-  }
+  return static_cast<std::size_t>(written.value) < field.size() ? errors::kDiskFull : 0;
+}
+
+// The error number of bringing what was written to the medium, 0 once it is there.
+int Flush(DataFile& file) {
   const SysResult flushed = file.files->Flush(file.handle);
   return flushed.Failed() ? file.files->Failure(flushed.error, FileOperation::kFlush).error_number
                           : 0;
+}
+
+// An edit counts as done only once its field is on the medium, so that a fault the system
+// reports late is shown instead of lost.
+int WriteAndFlush(DataFile& file, std::span<const std::uint8_t> field, std::int64_t offset) {
+  const int error = Write(file, field, offset);
+  return error != 0 ? error : Flush(file);
+}
+
+// A failed write ends the file's use; a medium found full closes it at once.
+void RaiseWriteError(DataFile& file, int error) {
+  if (error == errors::kDiskFull) {
+    CloseAllFiles(file);
+  }
+  RaiseError(error);
 }
 
 } // namespace
@@ -99,14 +115,28 @@ void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_
   if (!file.IsOpen()) {
     RaiseError(errors::kPathFileAccess);
   }
-  const int error = WriteAndFlush(file, field, offset);
-  if (error == 0) {
-    return;
+  if (const int error = WriteAndFlush(file, field, offset); error != 0) {
+    RaiseWriteError(file, error);
   }
-  if (error == errors::kDiskFull) {
-    CloseAllFiles(file);
+}
+
+void WriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field) {
+  const std::int64_t offset = OffsetOf(position);
+  if (!file.IsOpen()) {
+    RaiseError(errors::kPathFileAccess);
   }
-  RaiseError(error);
+  if (const int error = Write(file, field, offset); error != 0) {
+    RaiseWriteError(file, error);
+  }
+}
+
+void FlushDataFile(DataFile& file) {
+  if (!file.IsOpen()) {
+    RaiseError(errors::kPathFileAccess);
+  }
+  if (const int error = Flush(file); error != 0) {
+    RaiseWriteError(file, error);
+  }
 }
 
 void CloseAllFiles(DataFile& file) {

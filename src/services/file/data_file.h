@@ -30,6 +30,11 @@ void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> fie
 // medium found full, closes the file and raises 61.
 void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field);
 
+// The same without bringing the field to the medium, for a program that writes many fields
+// and then brings them there at once with FlushDataFile.
+void WriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field);
+void FlushDataFile(DataFile& file);
+
 void CloseAllFiles(DataFile& file);
 
 } // namespace dockward

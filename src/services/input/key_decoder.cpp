@@ -1,7 +1,8 @@
 #include "services/input/key_decoder.h"
 
+#include "services/codepage/cp437.h"
+#include "services/codepage/utf8.h"
 #include "services/console/control_bytes.h"
-#include "services/console/cp437.h"
 
 #include <algorithm>
 #include <array>
@@ -116,29 +117,6 @@ constexpr auto kKeySequences = std::to_array<KeySequence>({
     {"\x1b[24~", KeyName::kNoEffect},
 });
 
-// The well-formed UTF-8 lead bytes: how many continuation bytes follow, the range the first
-// of them must lie in (which rules out overlong forms, surrogates and values past U+10FFFF),
-// and the bits of the lead byte that belong to the character.
-struct Utf8Lead {
-  std::uint8_t first;
-  std::uint8_t last;
-  std::size_t continuations;
-  std::uint8_t second_low;
-  std::uint8_t second_high;
-  std::uint8_t value_bits;
-};
-
-constexpr std::array<Utf8Lead, 8> kUtf8Leads{{
-    {0xC2, 0xDF, 1, 0x80, 0xBF, 0x1F},
-    {0xE0, 0xE0, 2, 0xA0, 0xBF, 0x0F},
-    {0xE1, 0xEC, 2, 0x80, 0xBF, 0x0F},
-    {0xED, 0xED, 2, 0x80, 0x9F, 0x0F},
-    {0xEE, 0xEF, 2, 0x80, 0xBF, 0x0F},
-    {0xF0, 0xF0, 3, 0x90, 0xBF, 0x07},
-    {0xF1, 0xF3, 3, 0x80, 0xBF, 0x07},
-    {0xF4, 0xF4, 3, 0x80, 0x8F, 0x07},
-}};
-
 constexpr std::uint8_t kFirstPrintable = 32;
 constexpr std::uint8_t kLastPrintable = 126;
 constexpr std::uint8_t kLastAscii = 127;
@@ -235,30 +213,16 @@ std::optional<DecodedKey> DecodeEscape(std::span<const std::uint8_t> bytes, bool
 // no well-formed UTF-8 sound the bell one maximal broken piece at a time, so that a good
 // byte after them is still decoded.
 std::optional<DecodedKey> DecodeUtf8(std::span<const std::uint8_t> bytes, bool more_may_follow) {
-  const std::uint8_t lead = bytes[0];
-  const auto form = std::ranges::find_if(
-      kUtf8Leads, [&](const Utf8Lead& entry) { return lead >= entry.first && lead <= entry.last; });
-  if (form == kUtf8Leads.end()) {
-    return Decoded(KeyName::kBell, 1);
+  const Utf8Piece piece = DecodeUtf8Piece(bytes);
+  if (piece.kind == Utf8PieceKind::kIncomplete && more_may_follow) {
+    return std::nullopt;
   }
-  auto character = static_cast<char32_t>(lead & form->value_bits);
-  for (std::size_t index = 1; index <= form->continuations; ++index) {
-    if (index == bytes.size()) {
-      return more_may_follow ? std::nullopt : std::optional(Decoded(KeyName::kBell, index));
-    }
-    const std::uint8_t low = index == 1 ? form->second_low : std::uint8_t{0x80};
-    const std::uint8_t high = index == 1 ? form->second_high : std::uint8_t{0xBF};
-    if (bytes[index] < low || bytes[index] > high) {
-      return Decoded(KeyName::kBell, index);
-    }
-    character = (character << 6) | (bytes[index] & 0x3Fu);
-  }
-  const std::size_t length = form->continuations + 1;
-  const std::optional<std::uint8_t> byte = ByteOfGlyph(character);
+  const std::optional<std::uint8_t> byte =
+      piece.kind == Utf8PieceKind::kCharacter ? ByteOfGlyph(piece.character) : std::nullopt;
   if (!byte) {
-    return Decoded(KeyName::kBell, length);
+    return Decoded(KeyName::kBell, piece.length);
   }
-  return DecodedKey{Key{KeyName::kCharacter, *byte}, length};
+  return DecodedKey{Key{KeyName::kCharacter, *byte}, piece.length};
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "services/console/cp437.h"
+#include "services/codepage/cp437.h"
 
 #include <array>
 

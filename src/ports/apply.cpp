@@ -1,0 +1,198 @@
+#include "ports/assignment.h"
+#include "ports/change_writer.h"
+#include "ports/exit_status.h"
+#include "ports/json_line.h"
+#include "ports/names.h"
+#include "ports/opened_data_file.h"
+#include "ports/port_book.h"
+#include "ports/port_list.h"
+#include "ports/shown_values.h"
+#include "ports/subcommands.h"
+#include "services/error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace dockward::ports {
+
+namespace {
+
+// An input file that can't be read (EX_NOINPUT).
+constexpr int kInputMissing = 66;
+
+using Type = LineValue::Type;
+
+// The value as a message quotes it: as it stood in the line.
+std::string Quoted(const LineValue& value) {
+  if (value.type == Type::kString) {
+    return nlohmann::json(value.text).dump();
+  }
+  return value.type == Type::kNull ? "null" : value.text;
+}
+
+std::optional<std::int16_t> SixteenBits(const LineValue& value) {
+  if (value.type != Type::kInteger || value.integer < std::numeric_limits<std::int16_t>::min() ||
+      value.integer > std::numeric_limits<std::int16_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int16_t>(value.integer);
+}
+
+bool IsInteger(const LineValue& value) {
+  return value.type == Type::kInteger || value.type == Type::kHugeInteger;
+}
+
+// Takes the lines one by one; keeps the ports they change, never the lines.
+class Applier {
+public:
+  Applier(PortBook& book, const Outputs& outputs) : book_(book), outputs_(outputs) {}
+
+  void TakeLine(std::size_t number, std::string_view line) {
+    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+      return;
+    }
+    ++objects_;
+    line_ = number;
+    problems_ = 0;
+    const LineReading reading = ReadJsonLine(line);
+    if (!reading.problem.empty()) {
+      Report("line " + std::to_string(number) + ": " + reading.problem);
+    } else if (const std::optional<std::int16_t> port = PortOf(reading)) {
+      for (const auto& [key, value] : reading.members) {
+        if (key != kPortKey) {
+          TakeMember(*port, key, value);
+        }
+      }
+    }
+    refused_lines_ += problems_ != 0 ? 1 : 0;
+  }
+
+  std::size_t Objects() const { return objects_; }
+  std::size_t RefusedLines() const { return refused_lines_; }
+
+private:
+  std::optional<std::int16_t> PortOf(const LineReading& reading) {
+    const auto member = std::find_if(reading.members.begin(), reading.members.end(),
+                                     [](const auto& entry) { return entry.first == kPortKey; });
+    if (member == reading.members.end()) {
+      Report("line " + std::to_string(line_) + ": no key \"port\"");
+      return std::nullopt;
+    }
+    const std::optional<std::int16_t> port = SixteenBits(member->second);
+    if (!IsInteger(member->second)) {
+      Report("line " + std::to_string(line_) + ": port " + Quoted(member->second) +
+             " must be an integer");
+    } else if (!port || *port < kFirstPort || *port > kLastPort) {
+      Report("line " + std::to_string(line_) + ": port " + Quoted(member->second) +
+             " is not from 1 to 400");
+    } else {
+      return port;
+    }
+    return std::nullopt;
+  }
+
+  void TakeMember(std::int16_t port, const std::string& key, const LineValue& value) {
+    const std::string where = "line " + std::to_string(line_) + ", port " + std::to_string(port);
+    const PortState& state = book_.Port(port);
+    if (key == kRobberNameKey) {
+      TakeRobberName(where, state, value);
+      return;
+    }
+    const WritableField* field = FieldNamed(key);
+    if (field == nullptr) {
+      Report(where + ": unknown key " + nlohmann::json(key).dump());
+      return;
+    }
+    const bool text_field = field->answer == AnswerKind::kText;
+    if (text_field ? value.type != Type::kString : !IsInteger(value)) {
+      Report(where + ": " + key + " " + Quoted(value) +
+             (text_field ? " must be a string" : " must be an integer"));
+      return;
+    }
+    const nlohmann::json shown = ShownValue(*field, state.changed, state.record);
+    const bool unchanged = text_field ? shown == value.text : shown == value.integer;
+    if (unchanged && (text_field || value.type == Type::kInteger)) {
+      return;
+    }
+    const GivenValue given = text_field ? ValueFromText(*field, value.text)
+                                        : ValueFromNumber(*field, SixteenBits(value), value.text);
+    if (const std::optional<std::string> refusal =
+            AssignField(book_, port, *field, given, Quoted(value))) {
+      Report("line " + std::to_string(line_) + ", " + *refusal);
+    }
+  }
+
+  // The robber's name follows the robber and is not written: it may only stand as it is.
+  void TakeRobberName(const std::string& where, const PortState& state, const LineValue& value) {
+    if (value.type != Type::kString && value.type != Type::kNull) {
+      Report(where + ": last_robber_name " + Quoted(value) + " must be a string or null");
+      return;
+    }
+    const nlohmann::json shown = ShownRobberName(book_.RobberName(state.record.robber));
+    const nlohmann::json given =
+        value.type == Type::kNull ? nlohmann::json(nullptr) : nlohmann::json(value.text);
+    if (shown != given) {
+      Report(where + ": last_robber_name " + Quoted(value) +
+             " can't be changed: it is the name of the user last_robber names");
+    }
+  }
+
+  void Report(const std::string& problem) {
+    const std::string message = "dockward-ports: " + problem + "\n";
+    std::fwrite(message.data(), 1, message.size(), outputs_.err);
+    ++problems_;
+  }
+
+  PortBook& book_;
+  const Outputs& outputs_;
+  std::size_t line_ = 0;
+  std::size_t problems_ = 0;
+  std::size_t objects_ = 0;
+  std::size_t refused_lines_ = 0;
+};
+
+void TakeLines(std::istream& input, Applier& applier) {
+  std::string line;
+  for (std::size_t number = 1; std::getline(input, line); ++number) {
+    applier.TakeLine(number, line);
+  }
+}
+
+} // namespace
+
+int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
+  const std::string source = line.operands.empty() ? "-" : line.operands[0];
+  std::ifstream file_input;
+  if (source != "-") {
+    file_input.open(source, std::ios::binary);
+    if (!file_input) {
+      RaiseError(kInputMissing, "apply: " + source + ": " + std::string(std::strerror(errno)));
+    }
+  }
+  std::istream& input = source == "-" ? std::cin : file_input;
+  OpenedDataFile opened(files);
+  PortBook book(opened.File());
+  Applier applier(book, outputs);
+  TakeLines(input, applier);
+  if (input.bad()) {
+    RaiseError(kInputMissing, "apply: " + source + ": read error, nothing written");
+  }
+  if (applier.Objects() == 0) {
+    RaiseError(kDataRefused, "apply: " + source + " holds no JSON line, nothing written");
+  }
+  if (applier.RefusedLines() != 0) {
+    RaiseError(kDataRefused, "apply: " + std::to_string(applier.RefusedLines()) +
+                                 (applier.RefusedLines() == 1 ? " line" : " lines") +
+                                 " refused, nothing written");
+  }
+  WriteChanges(book, outputs, {line.dry_run, line.verbose});
+  return kSuccess;
+}
+
+} // namespace dockward::ports

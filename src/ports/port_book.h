@@ -1,0 +1,45 @@
+#pragma once
+
+// The ports a run has read: each record's bytes as stored and as the accepted changes so far
+// leave them, and the record a pass of the editor would load from the changed bytes.
+
+#include "datafile/field_rules.h"
+#include "datafile/port_record.h"
+#include "services/file/data_file.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace dockward::ports {
+
+struct PortState {
+  PortBytes stored{};
+  PortBytes changed{};
+  // Loaded from changed, as the next pass of the editor would load it.
+  PortRecord record;
+};
+
+class PortBook {
+public:
+  explicit PortBook(DataFile& file) : file_(&file) {}
+
+  // The port's state, its record read once on first asking.
+  PortState& Port(std::int16_t port);
+  // The name the record screen shows for a robber: a user's name cut to its length for the
+  // users 1 to 150, nothing for any other number.
+  std::optional<std::string> RobberName(std::int16_t robber);
+  // Writes the stores into the port's changed bytes and loads its record from them again.
+  void Apply(std::int16_t port, const FieldOutcome& outcome);
+
+  const std::map<std::int16_t, PortState>& Ports() const { return ports_; }
+  DataFile& File() { return *file_; }
+
+private:
+  DataFile* file_;
+  std::map<std::int16_t, PortState> ports_;
+  std::map<std::int16_t, std::string> users_;
+};
+
+} // namespace dockward::ports
