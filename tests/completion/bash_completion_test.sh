@@ -4,12 +4,15 @@
 # COMP_POINT set, the function that `complete -p` names called with the command, the word and
 # the word before it.
 #
-#   bash_completion_test.sh COMPLETION-DIRECTORY
+#   bash_completion_test.sh COMPLETION-DIRECTORY DOCKWARD-PORTS
 #
-# Exits 77 (skipped) where bash-completion is not installed.
+# The field names that set completes are those that the built dockward-ports writes: the keys
+# of its JSON but the two it can't change. Exits 77 (skipped) where bash-completion is not
+# installed.
 set -uo pipefail
 
 completions=$1
+ports_program=$2
 bash_completion=/usr/share/bash-completion/bash_completion
 if [[ ! -r $bash_completion ]]; then
   echo "no $bash_completion: skipped"
@@ -31,7 +34,8 @@ compopt() {
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+mkdir "$work/files"
+cd "$work/files" || exit 1
 touch edits.jsonl edits.txt report.csv
 mkdir scripts
 
@@ -89,10 +93,11 @@ expect "dockward-ports check -" "-- --help"
 expect "dockward-ports set -" "-- --dry-run --help --verbose -v"
 # The port has nothing to complete; after it, every writable field.
 expect "dockward-ports set " ""
-expect "dockward-ports set 5 " "class= equipment_on_hand= equipment_price_change= \
-equipment_production= fuel_ore_on_hand= fuel_ore_price_change= fuel_ore_production= \
-last_robber= last_ship= name= organics_on_hand= organics_price_change= organics_production= \
-+nospace"
+mkdir "$work/data"
+: >"$work/data/cxdata.dat"
+fields=$(cd "$work/data" && "$ports_program" show 1 --json | grep -o '"[a-z_]*":' | tr -d '":' |
+  grep -vx -e port -e last_robber_name | sed 's/$/=/' | LC_ALL=C sort | tr '\n' ' ')
+expect "dockward-ports set 5 " "$fields+nospace"
 expect "dockward-ports set 5 fuel_ore_p" "fuel_ore_price_change= fuel_ore_production= +nospace"
 expect "dockward-ports set --dry-run 17 name=Ireth organics_o" "organics_on_hand= +nospace"
 expect "dockward-ports set 17 -v last_r" "last_robber= +nospace"
