@@ -50,8 +50,7 @@ static size_t ReadCalls(const char* name) {
     long long offset = 0;
     char hex[2 * kWidestCall + 1];
     call->kind = line[0];
-    if (line[0] == 'r' && sscanf(line, "r %lu %lld", &size, &offset) == 2 &&
-        size <= kWidestCall) {
+    if (line[0] == 'r' && sscanf(line, "r %lu %lld", &size, &offset) == 2 && size <= kWidestCall) {
       call->size = size;
     } else if (line[0] == 'w' && sscanf(line, "w %lld %510s", &offset, hex) == 2) {
       ParseBytes(hex, call);
