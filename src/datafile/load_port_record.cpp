@@ -1,7 +1,6 @@
 #include "datafile/fields.h"
 #include "datafile/port_class.h"
 #include "datafile/port_record.h"
-#include "services/conversion/text.h"
 
 namespace dockward {
 
@@ -18,6 +17,13 @@ void TakePriceChanges(std::int16_t port, const std::array<std::int16_t, 3>& stor
     record.price_change[IndexOf(product)] = PriceChangeMagnitude(stored[IndexOf(product)]);
   }
   record.port_class = DerivePortClass(port, negative_total);
+}
+
+// The text filled with blanks to the width, in a string that keeps its storage from pass to
+// pass.
+void FillText(std::string& field, std::string_view text, std::size_t width) {
+  field.assign(text);
+  field.resize(width, ' ');
 }
 
 } // namespace
@@ -72,7 +78,7 @@ PortBytes ReadPortBytes(DataFile& file, std::int16_t port) {
 
 void DecodePortRecord(std::int16_t port, const PortBytes& bytes, PortRecord& record) {
   using namespace port_fields;
-  record.port_name = FitToWidth(TextIn(bytes, kPortName), kPortNameWidth);
+  FillText(record.port_name, TextIn(bytes, kPortName), kPortNameWidth);
   std::array<std::int16_t, 3> stored{};
   for (Product product : kProducts) {
     stored[IndexOf(product)] = IntegerIn(bytes, kPriceChange[IndexOf(product)]);
@@ -80,7 +86,7 @@ void DecodePortRecord(std::int16_t port, const PortBytes& bytes, PortRecord& rec
     record.production[IndexOf(product)] = IntegerIn(bytes, kProduction[IndexOf(product)]);
   }
   TakePriceChanges(port, stored, record);
-  record.last_ship_name = FitToWidth(TextIn(bytes, kLastShipName), kPortNameWidth);
+  FillText(record.last_ship_name, TextIn(bytes, kLastShipName), kPortNameWidth);
   record.robber = IntegerIn(bytes, kLastRobber);
   record.robber_name.assign(kUserNameWidth, ' ');
 }

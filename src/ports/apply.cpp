@@ -10,12 +10,13 @@
 #include "ports/subcommands.h"
 #include "services/error.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -64,11 +65,7 @@ public:
     if (!reading.problem.empty()) {
       Report("line " + std::to_string(number) + ": " + reading.problem);
     } else if (const std::optional<std::int16_t> port = PortOf(reading)) {
-      for (const auto& [key, value] : reading.members) {
-        if (key != kPortKey) {
-          TakeMember(*port, key, value);
-        }
-      }
+      TakeMembers(*port, reading);
     }
     refused_lines_ += problems_ != 0 ? 1 : 0;
   }
@@ -97,21 +94,41 @@ private:
     return std::nullopt;
   }
 
-  void TakeMember(std::int16_t port, const std::string& key, const LineValue& value) {
-    const std::string where = "line " + std::to_string(line_) + ", port " + std::to_string(port);
-    const PortState& state = book_.Port(port);
-    if (key == kRobberNameKey) {
-      TakeRobberName(where, state, value);
-      return;
+  // The members in the order of the line; the robber's name last, since it follows the robber.
+  void TakeMembers(std::int16_t port, const LineReading& reading) {
+    const auto robber_name =
+        std::find_if(reading.members.begin(), reading.members.end(),
+                     [](const auto& member) { return member.first == kRobberNameKey; });
+    const nlohmann::json robber_name_before =
+        robber_name == reading.members.end() ? nlohmann::json() : ShownRobberName(port);
+    for (const auto& [key, value] : reading.members) {
+      if (key != kPortKey && key != kRobberNameKey) {
+        TakeMember(port, key, value);
+      }
     }
+    if (robber_name != reading.members.end()) {
+      TakeRobberName(port, robber_name_before, robber_name->second);
+    }
+  }
+
+  std::string Where(std::int16_t port) const {
+    return "line " + std::to_string(line_) + ", port " + std::to_string(port);
+  }
+
+  nlohmann::json ShownRobberName(std::int16_t port) {
+    return ports::ShownRobberName(book_.RobberName(book_.Port(port).record.robber));
+  }
+
+  void TakeMember(std::int16_t port, const std::string& key, const LineValue& value) {
+    const PortState& state = book_.Port(port);
     const WritableField* field = FieldNamed(key);
     if (field == nullptr) {
-      Report(where + ": unknown key " + nlohmann::json(key).dump());
+      Report(Where(port) + ": unknown key " + nlohmann::json(key).dump());
       return;
     }
     const bool text_field = field->answer == AnswerKind::kText;
     if (text_field ? value.type != Type::kString : !IsInteger(value)) {
-      Report(where + ": " + key + " " + Quoted(value) +
+      Report(Where(port) + ": " + key + " " + Quoted(value) +
              (text_field ? " must be a string" : " must be an integer"));
       return;
     }
@@ -128,17 +145,17 @@ private:
     }
   }
 
-  // The robber's name follows the robber and is not written: it may only stand as it is.
-  void TakeRobberName(const std::string& where, const PortState& state, const LineValue& value) {
+  // The robber's name is not written: it may stand as the file has it before the line, or as
+  // the robber of the line names him.
+  void TakeRobberName(std::int16_t port, const nlohmann::json& before, const LineValue& value) {
     if (value.type != Type::kString && value.type != Type::kNull) {
-      Report(where + ": last_robber_name " + Quoted(value) + " must be a string or null");
+      Report(Where(port) + ": last_robber_name " + Quoted(value) + " must be a string or null");
       return;
     }
-    const nlohmann::json shown = ShownRobberName(book_.RobberName(state.record.robber));
     const nlohmann::json given =
         value.type == Type::kNull ? nlohmann::json(nullptr) : nlohmann::json(value.text);
-    if (shown != given) {
-      Report(where + ": last_robber_name " + Quoted(value) +
+    if (given != before && given != ShownRobberName(port)) {
+      Report(Where(port) + ": last_robber_name " + Quoted(value) +
              " can't be changed: it is the name of the user last_robber names");
     }
   }
@@ -157,30 +174,41 @@ private:
   std::size_t refused_lines_ = 0;
 };
 
-void TakeLines(std::istream& input, Applier& applier) {
+// Hands each line to the applier with its number, read in large pieces; a last line without a
+// line end counts too. Gives whether the input could be read to its end.
+bool TakeLines(std::FILE* input, Applier& applier) {
+  std::array<char, 65536> piece;
   std::string line;
-  for (std::size_t number = 1; std::getline(input, line); ++number) {
+  std::size_t number = 1;
+  while (const std::size_t read = std::fread(piece.data(), 1, piece.size(), input)) {
+    std::string_view rest(piece.data(), read);
+    for (std::size_t end = rest.find('\n'); end != rest.npos; end = rest.find('\n')) {
+      line += rest.substr(0, end);
+      applier.TakeLine(number++, line);
+      line.clear();
+      rest.remove_prefix(end + 1);
+    }
+    line += rest;
+  }
+  if (!line.empty()) {
     applier.TakeLine(number, line);
   }
+  return std::ferror(input) == 0;
 }
 
 } // namespace
 
 int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::string source = line.operands.empty() ? "-" : line.operands[0];
-  std::ifstream file_input;
-  if (source != "-") {
-    file_input.open(source, std::ios::binary);
-    if (!file_input) {
-      RaiseError(kInputMissing, "apply: " + source + ": " + std::string(std::strerror(errno)));
-    }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_input(
+      source == "-" ? nullptr : std::fopen(source.c_str(), "rb"), std::fclose);
+  if (source != "-" && !file_input) {
+    RaiseError(kInputMissing, "apply: " + source + ": " + std::string(std::strerror(errno)));
   }
-  std::istream& input = source == "-" ? std::cin : file_input;
   OpenedDataFile opened(files);
   PortBook book(opened.File());
   Applier applier(book, outputs);
-  TakeLines(input, applier);
-  if (input.bad()) {
+  if (!TakeLines(file_input ? file_input.get() : stdin, applier)) {
     RaiseError(kInputMissing, "apply: " + source + ": read error, nothing written");
   }
   if (applier.Objects() == 0) {

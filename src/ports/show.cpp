@@ -56,9 +56,8 @@ int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) 
   for (const std::int16_t port : ports) {
     const PortState& state = book.Port(port);
     if (line.json) {
-      out += ShownRecord(port, state.changed, state.record, book.RobberName(state.record.robber))
-                 .dump();
-      out += '\n';
+      AppendShownRecord(out, port, state.changed, state.record,
+                        book.RobberName(state.record.robber));
     } else {
       AppendTableLine(out, port, state);
     }

@@ -23,9 +23,11 @@ nlohmann::json ShownValue(const WritableField& field, const PortBytes& bytes,
 // The robber's name as the screen shows it, or null where it shows "Nobody".
 nlohmann::json ShownRobberName(const std::optional<std::string>& name);
 
-// The record's JSON object with every key in the order of the record screen.
-nlohmann::ordered_json ShownRecord(std::int16_t port, const PortBytes& bytes,
-                                   const PortRecord& record,
-                                   const std::optional<std::string>& robber_name);
+// Appends the record's line of JSON Lines: one object with every key in the order of the record
+// screen, as nlohmann/json writes it. Each key and each name is written by the library; the
+// line is put together here, since building the library's object for each of 400 records
+// would cost more than reading them.
+void AppendShownRecord(std::string& out, std::int16_t port, const PortBytes& bytes,
+                       const PortRecord& record, const std::optional<std::string>& robber_name);
 
 } // namespace dockward::ports

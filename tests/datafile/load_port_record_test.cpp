@@ -283,5 +283,36 @@ TEST_F(LoadTest, ARecordBeyondTheEndOfAShortFileLoadsAsZeroBytes) {
   EXPECT_EQ(record.port_class, 7);
 }
 
+// The record read whole and decoded, as dockward-ports reads it, is the record the editor's
+// load reads field by field; only the robber's name, in a record of its own, is left blank.
+TEST_F(LoadTest, ARecordReadWholeDecodesAsTheLoadReadsIt) {
+  test::PortFields damaged;
+  damaged.name = test::StoredText("ABCDEFGHIJKLMNOPQRST", 200, '\0');
+  damaged.last_ship = test::StoredText("Gull", 3, 'x');
+  damaged.on_hand = {-32768, 0, 32767};
+  damaged.production = {-1, 3270, 150};
+  damaged.price_change = {-5, 0, -32768};
+  damaged.robber = 7;
+  test::DataFileBuilder builder;
+  builder.SetPort(4, damaged).SetPort(12, damaged).SetUser(7, {{"Seventh User"}});
+  Write(builder);
+  // Port 13 holds the builder's filler throughout.
+  for (const std::int16_t port : std::vector<std::int16_t>{4, 12, 13, 400}) {
+    SCOPED_TRACE(port);
+    const PortRecord loaded = Load(port);
+    PortRecord decoded;
+    DecodePortRecord(port, ReadPortBytes(file_, port), decoded);
+    EXPECT_EQ(decoded.port_name, loaded.port_name);
+    EXPECT_EQ(decoded.port_class, loaded.port_class);
+    EXPECT_EQ(decoded.last_ship_name, loaded.last_ship_name);
+    EXPECT_EQ(decoded.robber, loaded.robber);
+    EXPECT_EQ(decoded.on_hand, loaded.on_hand);
+    EXPECT_EQ(decoded.production, loaded.production);
+    EXPECT_EQ(decoded.price_change, loaded.price_change);
+    EXPECT_EQ(decoded.robber_name, Blanks(40));
+  }
+  EXPECT_EQ(ReadUserName(file_, 7), "Seventh User");
+}
+
 } // namespace
 } // namespace dockward

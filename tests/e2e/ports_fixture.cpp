@@ -136,6 +136,18 @@ ProgramRun PortsE2eTest::Dockward(int port, std::string_view typed) const {
   return RunRedirected(ProgramCommand(), {std::to_string(port)}, dir_.Path(), typed);
 }
 
+PortFields OpenPort() {
+  PortFields port;
+  port.name = "Alpha Base";
+  port.last_ship = "Star Runner";
+  port.stored_class = 4;
+  port.on_hand = {500, 600, 700};
+  port.production = {100, 200, 300};
+  port.price_change = {10, 25, -5};
+  port.robber = 7;
+  return port;
+}
+
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -55,6 +55,11 @@ protected:
   TempDir dir_;
 };
 
+// A port that every edit is open to: name "Alpha Base", ship "Star Runner", class 4 from its
+// signs and as stored, stock 500, 600, 700 within ten times its production 100, 200, 300,
+// price changes 10, 25, -5, robbed by user 7.
+PortFields OpenPort();
+
 // The lines of text, without their line ends.
 std::vector<std::string> Lines(std::string_view text);
 

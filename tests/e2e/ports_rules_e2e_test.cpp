@@ -41,19 +41,6 @@ void PrintTo(const RuleCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-// Port 10: class 4 from its signs, stock within ten times its production.
-PortFields BaseRecord() {
-  PortFields port;
-  port.name = "Old Quay";
-  port.last_ship = "Gull";
-  port.stored_class = 4;
-  port.on_hand = {500, 600, 700};
-  port.production = {100, 200, 300};
-  port.price_change = {10, 25, -5};
-  port.robber = 7;
-  return port;
-}
-
 std::function<void(PortFields&)> Production(std::size_t product, std::int16_t amount) {
   return [=](PortFields& port) { port.production[product] = amount; };
 }
@@ -144,7 +131,7 @@ std::vector<RuleCase> Cases() {
 class RulesPortsE2eTest : public PortsE2eTest, public ::testing::WithParamInterface<RuleCase> {
 protected:
   void WriteCaseFile(const RuleCase& c) {
-    PortFields port = BaseRecord();
+    PortFields port = OpenPort();
     c.before(port);
     DataFileBuilder file;
     file.SetPort(c.port, port)

@@ -35,9 +35,13 @@ std::string FindDataFileName(FileSystem& files) {
   return *std::min_element(matches.begin(), matches.end());
 }
 
-std::int64_t OffsetOf(std::int32_t position) {
+// The 0-based offset of a position in the open file: a bad position fails before a closed file.
+std::int64_t OffsetInOpenFile(const DataFile& file, std::int32_t position) {
   if (position < 1) {
     RaiseError(errors::kBadRecordNumber);
+  }
+  if (!file.IsOpen()) {
+    RaiseError(errors::kPathFileAccess);
   }
   return static_cast<std::int64_t>(position) - 1;
 }
@@ -99,10 +103,7 @@ DataFile OpenDataFile(FileSystem& files) {
 }
 
 void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> field) {
-  const std::int64_t offset = OffsetOf(position);
-  if (!file.IsOpen()) {
-    RaiseError(errors::kPathFileAccess);
-  }
+  const std::int64_t offset = OffsetInOpenFile(file, position);
   const SysResult read = file.files->ReadAt(file.handle, field, offset);
   if (read.Failed()) {
     RaiseError(file.files->Failure(read.error, FileOperation::kRead).error_number);
@@ -111,20 +112,14 @@ void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> fie
 }
 
 void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field) {
-  const std::int64_t offset = OffsetOf(position);
-  if (!file.IsOpen()) {
-    RaiseError(errors::kPathFileAccess);
-  }
+  const std::int64_t offset = OffsetInOpenFile(file, position);
   if (const int error = WriteAndFlush(file, field, offset); error != 0) {
     RaiseWriteError(file, error);
   }
 }
 
 void WriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field) {
-  const std::int64_t offset = OffsetOf(position);
-  if (!file.IsOpen()) {
-    RaiseError(errors::kPathFileAccess);
-  }
+  const std::int64_t offset = OffsetInOpenFile(file, position);
   if (const int error = Write(file, field, offset); error != 0) {
     RaiseWriteError(file, error);
   }

@@ -1,0 +1,157 @@
+// dockward-ports check and the command line: the stored values that dockward would refuse,
+// the statuses, --help and --version.
+
+#include "e2e/ports_fixture.h"
+#include "support/data_file_builder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace dockward::test {
+namespace {
+
+constexpr int kFoundSomething = 1;
+constexpr int kUsageError = 64;
+
+PortFields SoundPort() {
+  PortFields port;
+  port.name = "Alpha Base";
+  port.last_ship = "Star Runner";
+  port.stored_class = 7;
+  port.on_hand = {1000, 0, 32700};
+  port.production = {100, 0, 3270};
+  port.price_change = {1, 50, 100};
+  port.robber = 0;
+  return port;
+}
+
+class CheckPortsE2eTest : public PortsE2eTest {};
+
+TEST_F(CheckPortsE2eTest, FindsNothingInSoundRecords) {
+  PortFields no_trade = SoundPort();
+  no_trade.price_change = {0, 0, 0};
+  no_trade.stored_class = 0;
+  PortFields robbed = SoundPort();
+  robbed.robber = 150;
+  DataFileBuilder file;
+  file.SetPort(2, no_trade).SetPort(5, SoundPort()).SetPort(6, robbed);
+  WriteDataFile(file);
+  const Bytes before = DataFileBytes();
+  const ProgramRun run = Ports({"check", "2,5-6"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "0 problems found\n");
+  EXPECT_EQ(DataFileBytes(), before);
+}
+
+// Each stored value on its own: of a stock and a production that don't fit, both are told.
+TEST_F(CheckPortsE2eTest, ReportsEachValueTheEditorWouldRefuse) {
+  PortFields port = SoundPort();
+  port.name = StoredText("Alpha Base", 25);
+  port.last_ship = StoredText("Gull", 21);
+  port.stored_class = 3;
+  port.on_hand = {5000, -1, 32761};
+  port.production = {400, 0, 3277};
+  port.price_change = {0, 101, -32768};
+  port.robber = 1;
+  PortFields low = SoundPort();
+  low.production = {99, -1, 0};
+  low.on_hand = {1000, 0, 6};
+  DataFileBuilder file;
+  file.SetPort(17, port).SetPort(18, low);
+  WriteDataFile(file);
+  const Bytes before = DataFileBytes();
+  const ProgramRun run = Ports({"check", "17-18"});
+  EXPECT_EQ(run.status, kFoundSomething);
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                "port 17: name length 25 is more than 20",
+                "port 17: last_ship length 21 is more than 20",
+                "port 17: class 3 as stored disagrees with class 4 from the signs of the price "
+                "changes",
+                "port 17: last_robber 1 is not a user number from 2 to 150",
+                "port 17: fuel_ore_on_hand 5000 is more than ten times fuel_ore_production 400",
+                "port 17: organics_on_hand -1 is less than 0",
+                "port 17: equipment_on_hand 32761 is more than 32760",
+                "port 17: fuel_ore_production 400 is less than a tenth of fuel_ore_on_hand 5000",
+                "port 17: equipment_production 3277 is more than 3270",
+                "port 17: fuel_ore_price_change 0 is not a percentage from 1 to 100",
+                "port 17: organics_price_change 101 is not a percentage from 1 to 100",
+                "port 17: equipment_price_change -32768 is not a percentage from 1 to 100",
+                "port 18: fuel_ore_on_hand 1000 is more than ten times fuel_ore_production 99",
+                "port 18: organics_on_hand 0 is more than ten times organics_production -1",
+                "port 18: equipment_on_hand 6 is more than ten times equipment_production 0",
+                "port 18: fuel_ore_production 99 is less than a tenth of fuel_ore_on_hand 1000",
+                "port 18: organics_production -1 is less than 0",
+                "port 18: equipment_production 0 is less than a tenth of equipment_on_hand 6",
+                "18 problems found",
+            }));
+  EXPECT_EQ(DataFileBytes(), before);
+}
+
+TEST_F(CheckPortsE2eTest, ChecksEveryPortByDefault) {
+  DataFileBuilder file;
+  WriteDataFile(file);
+  const ProgramRun run = Ports({"check"});
+  EXPECT_EQ(run.status, kFoundSomething);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.front().starts_with("port 1: ")) << lines.front();
+  EXPECT_TRUE(lines.back().ends_with(" problems found")) << lines.back();
+  EXPECT_TRUE(lines[lines.size() - 2].starts_with("port 400: ")) << lines[lines.size() - 2];
+}
+
+class CommandLinePortsE2eTest : public PortsE2eTest {
+protected:
+  void SetUp() override { WriteDataFile(DataFileBuilder()); }
+};
+
+TEST_F(CommandLinePortsE2eTest, HelpAndVersionGoToStandardOutput) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"--help"},
+                                                                     {"show", "--help"},
+                                                                     {"check", "--help"},
+                                                                     {"set", "--help"},
+                                                                     {"apply", "--help"},
+                                                                     {"set", "5", "--help"},
+                                                                     {"--version"}}) {
+    SCOPED_TRACE(arguments.front() + " " + arguments.back());
+    const ProgramRun run = Ports(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(run.out.empty());
+  }
+  EXPECT_TRUE(Ports({"--help"}).out.starts_with("Usage: dockward-ports SUBCOMMAND"));
+  EXPECT_TRUE(Ports({"apply", "--help"}).out.starts_with("Usage: dockward-ports apply"));
+  EXPECT_TRUE(Ports({"--version"}).out.starts_with("dockward-ports "));
+}
+
+TEST_F(CommandLinePortsE2eTest, OptionsStandBeforeOrAfterTheOperands) {
+  const std::string shown = Ports({"show", "5", "--json"}).out;
+  EXPECT_EQ(Ports({"show", "--json", "5"}).out, shown);
+  EXPECT_EQ(Ports({"show", "--json", "--", "5"}).out, shown);
+  EXPECT_TRUE(shown.starts_with("{\"port\":5,")) << shown;
+}
+
+TEST_F(CommandLinePortsE2eTest, AWrongCommandLineIs64OnStandardError) {
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{},
+                                             {"list"},
+                                             {"show"},
+                                             {"show", "5", "6"},
+                                             {"show", "5", "--verbose"},
+                                             {"show", "5", "--json=yes"},
+                                             {"check", "5", "--dry-run"},
+                                             {"check", "1", "2"},
+                                             {"apply", "a", "b"},
+                                             {"--json", "show", "5"},
+                                             {"show", "--", "5", "--json"}}) {
+    SCOPED_TRACE(arguments.empty() ? "nothing" : arguments.back());
+    const ProgramRun run = Ports(arguments);
+    EXPECT_EQ(run.status, kUsageError);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("dockward-ports: ")) << run.err;
+  }
+}
+
+} // namespace
+} // namespace dockward::test
