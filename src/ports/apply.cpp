@@ -1,11 +1,10 @@
+#include "datafile/layout.h"
 #include "ports/assignment.h"
 #include "ports/change_writer.h"
 #include "ports/exit_status.h"
 #include "ports/json_line.h"
-#include "ports/names.h"
 #include "ports/opened_data_file.h"
 #include "ports/port_book.h"
-#include "ports/port_list.h"
 #include "ports/shown_values.h"
 #include "ports/subcommands.h"
 #include "services/error.h"
@@ -23,9 +22,6 @@
 namespace dockward::ports {
 
 namespace {
-
-// An input file that can't be read (EX_NOINPUT).
-constexpr int kInputMissing = 66;
 
 using Type = LineValue::Type;
 

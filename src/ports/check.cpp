@@ -1,5 +1,4 @@
 #include "datafile/fields.h"
-#include "datafile/port_class.h"
 #include "ports/exit_status.h"
 #include "ports/opened_data_file.h"
 #include "ports/port_book.h"

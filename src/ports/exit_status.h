@@ -13,6 +13,8 @@ inline constexpr int kFoundSomething = 1;
 inline constexpr int kUsageError = 64;
 // Input refused or malformed, nothing written (EX_DATAERR).
 inline constexpr int kDataRefused = 65;
+// apply's input file could not be read (EX_NOINPUT).
+inline constexpr int kInputMissing = 66;
 // Standard output could not be written (EX_IOERR); a reader that went away gives 141, as a
 // shell reports a program ended by a closed pipe.
 inline constexpr int kOutputFailed = 74;

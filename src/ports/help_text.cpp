@@ -16,7 +16,7 @@ Subcommands:
   show PORTS [--json]        show the ports as a table, or as JSON Lines
   check [PORTS]              list the stored values that dockward would refuse
   set PORT FIELD=VALUE...    change fields of one port
-  apply [FILE]               change fields as JSON Lines from FILE or standard input
+  apply [FILE]               change fields as JSON Lines, from FILE or stdin
 
 PORTS is all, a port N, a range N-M, or a comma-separated list of these
 (1-3,17,200-210); ports are 1 to 400.
@@ -26,8 +26,9 @@ Options:
       --version    show the version and exit
 
 Exit status: 0 done, 1 check found something, 64 wrong command line,
-65 input refused or malformed (nothing written); a failure of the data file
-gives dockward's error number (53 not found, 75 access refused, ...).
+65 input refused or malformed (nothing written), 66 apply's FILE unreadable,
+74 standard output unwritable; a failure of the data file gives dockward's
+error number (53 not found, 75 access refused, ...).
 
 'dockward-ports SUBCOMMAND --help' describes one subcommand.
 )";
@@ -78,7 +79,7 @@ Options:
   -v, --verbose    print each change as it is written
       --help       show this help and exit
 
-A change is printed as PORT FIELD OLD NEW, tab-separated, names as JSON strings.
+A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
 )";
 
 constexpr std::string_view kApplyHelp =
@@ -94,7 +95,7 @@ Options:
   -v, --verbose    print each change as it is written
       --help       show this help and exit
 
-A change is printed as PORT FIELD OLD NEW, tab-separated, names as JSON strings.
+A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
 )";
 
 constexpr std::array<std::pair<Subcommand, std::string_view>, 5> kHelpTexts = {{

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <span>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
   using namespace dockward;
@@ -14,8 +15,12 @@ int main(int argc, char** argv) {
   }
   try {
     const auto files = MakeNativeFileSystem();
-    return ports::RunPorts(*files, std::span<const char* const>(argv + 1, argv + argc),
-                           {stdout, stderr});
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    std::vector<const char*> words;
+    for (const std::string& argument : arguments) {
+      words.push_back(argument.c_str());
+    }
+    return ports::RunPorts(*files, words, {stdout, stderr});
   } catch (...) {
     return EXIT_FAILURE;
   }

@@ -1,5 +1,4 @@
 #include "datafile/fields.h"
-#include "datafile/layout.h"
 #include "ports/exit_status.h"
 #include "ports/names.h"
 #include "ports/opened_data_file.h"

@@ -7,13 +7,19 @@
 #include "services/platform/platform.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dockward {
 
 // Whether the standard streams are the console's terminal.
 bool StandardInputIsConsole();
 bool StandardOutputIsConsole();
+
+// The program's arguments after its name, as UTF-8: as given on POSIX; on Windows from the
+// wide command line, since argv holds them in the ANSI code page, which lacks most glyphs.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 // The real file system, for the tests that look at what reaches the disk.
 std::unique_ptr<FileSystem> MakeNativeFileSystem();
