@@ -31,8 +31,3 @@ set(DOCKWARD_EMULATOR_SETUP ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
 # Wine gives a standard stream that the parent left closed to a file of its own before the
 # program starts, so the runs with closed streams would show Wine, not the program.
 set(DOCKWARD_EMULATOR_E2E_EXCLUDED *ClosedStreamsE2eTest.*)
-# dockward-ports.exe takes its command line through the narrow main, in the ANSI code page, so a
-# name beyond ASCII given to set arrives in that code page's bytes, which are no UTF-8, and is
-# refused; the two runs that give set such names wait for the command line to be read as UTF-16.
-list(APPEND DOCKWARD_EMULATOR_E2E_EXCLUDED SetPortsE2eTest.StoresANameWithNulBytesAfterIt
-     SetPortsE2eTest.RefusesWhatTypingWouldTakeButAScriptShouldNot)
