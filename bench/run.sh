@@ -270,9 +270,9 @@ for robber in 42 43; do
   done >"$work/robber$robber.jsonl"
   printf 'd\n%d\nq\n' "$robber" >"$work/robber$robber.txt"
 done
-cat >"$work/loop.sh" <<'LOOP'
+cat >"$work/loop.sh" <<LOOP
 # The edit of one line of an apply input, in each port, as a run of dockward each.
-for ((port = 1; port <= 400; port++)); do "$1" "$port" <"$2" >/dev/null; done
+for ((port = 1; port <= $ports; port++)); do "\$1" "\$port" <"\$2" >/dev/null; done
 LOOP
 apply_to_sample() { # input
   (cd "$work/sample" && "$ports_program" apply "$1")
@@ -319,8 +319,17 @@ read -r apply_reads apply_writes apply_flushes < <(awk '
   { count[$1]++ } END { printf "%d %d %d\n", count["r"], count["w"], count["f"] }' \
   "$work/apply.calls")
 
-# In turns: apply and the floor write robber 42, apply and the shell loop robber 43 and 42,
-# and the last of them robber 43 again, so that every apply finds 400 fields to change.
+# The loop makes the edits it stands for.
+(cd "$work/sample" && /bin/bash "$work/loop.sh" "$dockward" "$work/robber42.txt")
+if [ "$(cd "$work/sample" && "$ports_program" show all --json | grep -c '"last_robber":42,')" \
+  -ne "$ports" ]; then
+  echo "the shell loop of dockward did not set the robber of every port" >&2
+  exit 1
+fi
+apply_to_sample "$work/robber43.jsonl"
+
+# In turns: apply writes robber 42 and the floor the same bytes, apply robber 43, the shell
+# loop 42 and then 43, so that every apply finds all 400 fields to change.
 mapfile -t apply_times < <(median_times "$loop_runs" \
   "$work/sample" "$work/robber42.jsonl" "$ports_program" apply ";" \
   "$work/sample" "$work/robber42.jsonl" "${apply_floor[@]}" ";" \
