@@ -10,6 +10,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The keys that show --json writes.
+constexpr std::size_t kMostMembers = 15;
+
 // Builds the line's members as the parser meets them and stops at the first thing that is no
 // member of a flat object. Each method answers whether to go on.
 class LineSax {
@@ -65,6 +68,11 @@ public:
                                   [&](const auto& member) { return member.first == name; });
     if (seen) {
       return Refuse("duplicate key \"" + name + "\"");
+    }
+    // More would be a duplicate or unknown; stopping here keeps the search for duplicates
+    // short, whatever the line.
+    if (reading_.members.size() == kMostMembers) {
+      return Refuse("more keys than the " + std::to_string(kMostMembers) + " of a port record");
     }
     reading_.members.emplace_back(std::move(name), LineValue{});
     return true;

@@ -43,12 +43,22 @@ TEST_F(ApplyPortsE2eTest, ShowAllThenApplyWritesNothing) {
   EXPECT_EQ(DataFileBytes(), before_);
 }
 
-TEST_F(ApplyPortsE2eTest, AnEditChangesExactlyTheBytesOfItsField) {
-  const ProgramRun run = Ports({"apply"}, R"({"port":5,"fuel_ore_on_hand":50,"class":4})"
-                                          "\n");
+TEST_F(ApplyPortsE2eTest, AnEditChangesExactlyTheBytesOfItsFieldAndOnlyOnce) {
+  const std::string input = R"({"port":5,"fuel_ore_on_hand":50,"class":4,"name":"Beta"})"
+                            "\n";
+  const ProgramRun run = Ports({"apply"}, input);
   ASSERT_EQ(run.status, 0) << run.err;
   Bytes expected = before_;
   PutInt16At(expected, Position(layout::kOnHand[0]), 50);
+  PutByteAt(expected, Position(layout::kPortNameLength), 4);
+  for (std::size_t i = 0; i < layout::kPortName.width; ++i) {
+    PutByteAt(expected, Position(layout::kPortName) + i,
+              i < 4 ? static_cast<std::uint8_t>("Beta"[i]) : 0);
+  }
+  EXPECT_EQ(DataFileBytes(), expected);
+  const ProgramRun again = Ports({"apply", "-v"}, input);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "");
   EXPECT_EQ(DataFileBytes(), expected);
 }
 

@@ -1,7 +1,9 @@
 // The one set of rules: each case typed at dockward's prompt and given to dockward-ports set
-// has the same outcome (the same refusal, or none) and leaves the same bytes in the file.
+// has the same outcome (the same refusal, as the editor's own tests state it, or none) and
+// leaves the same bytes in the file.
 
 #include "e2e/ports_fixture.h"
+#include "editor/edit_case.h"
 #include "support/data_file_builder.h"
 
 #include <functional>
@@ -11,19 +13,6 @@
 
 namespace dockward::test {
 namespace {
-
-constexpr std::string_view kRobberRefusal = "Must be a usernumber from 2 to 150.";
-constexpr std::string_view kFixedClassRefusal =
-    "You can't change the classes of the StarDock or Class 0 ports.";
-constexpr std::string_view kClassRefusal = "Invalid Port Class (1-8 only)";
-constexpr std::string_view kOnHandRefusal =
-    "It must be at least 0 and no greater than ten times the daily production.";
-constexpr std::string_view kProductionRefusal =
-    "Must be at least 0 and no less than the total available divided by ten.";
-constexpr std::string_view kNoTradeRefusal =
-    "Pricing is irrelevant on Class 0 ports. They don't trade product.";
-constexpr std::string_view kPercentageRefusal =
-    "This is a percentage, it must be at least 1 and no more than 100.";
 
 constexpr int kDataRefused = 65;
 
@@ -58,10 +47,10 @@ std::vector<RuleCase> Cases() {
       {"Class1", "b\r1\r", {"class=1"}, {}},
       {"Class8", "b\r8\r", {"class=8"}, {}},
       {"ClassItHas", "b\r4\r", {"class=4"}, {}},
-      {"Class0", "b\r0\r", {"class=0"}, kClassRefusal},
-      {"Class9", "b\r9\r", {"class=9"}, kClassRefusal},
-      {"ClassOfStarDock", "b\r", {"class=5"}, kFixedClassRefusal, 4},
-      {"ClassOfPort1", "b\r", {"class=5"}, kFixedClassRefusal, 1},
+      {"Class0", "b\r0\r", {"class=0"}, refusals::kClass},
+      {"Class9", "b\r9\r", {"class=9"}, refusals::kClass},
+      {"ClassOfStarDock", "b\r", {"class=5"}, refusals::kFixedClassPort, 4},
+      {"ClassOfPort1", "b\r", {"class=5"}, refusals::kFixedClassPort, 1},
       {"ClassWithZeroPriceChange",
        "b\r8\r",
        {"class=8"},
@@ -73,31 +62,31 @@ std::vector<RuleCase> Cases() {
       {"RobberNobody", "d\r\r", {"last_robber="}, {}},
       {"Robber2", "d\r2\r", {"last_robber=2"}, {}},
       {"Robber150", "d\r150\r", {"last_robber=150"}, {}},
-      {"Robber1", "d\r1\r", {"last_robber=1"}, kRobberRefusal},
-      {"Robber151", "d\r151\r", {"last_robber=151"}, kRobberRefusal},
-      {"RobberNegative", "d\r-5\r", {"last_robber=-5"}, kRobberRefusal},
+      {"Robber1", "d\r1\r", {"last_robber=1"}, refusals::kRobber},
+      {"Robber151", "d\r151\r", {"last_robber=151"}, refusals::kRobber},
+      {"RobberNegative", "d\r-5\r", {"last_robber=-5"}, refusals::kRobber},
       {"OnHandTenTimes", "e\r1000\r", {"fuel_ore_on_hand=1000"}, {}},
       {"OnHandZero", "e\r0\r", {"fuel_ore_on_hand=0"}, {}},
-      {"OnHandAboveTenTimes", "e\r1001\r", {"fuel_ore_on_hand=1001"}, kOnHandRefusal},
-      {"OnHandNegative", "f\r-1\r", {"organics_on_hand=-1"}, kOnHandRefusal},
+      {"OnHandAboveTenTimes", "e\r1001\r", {"fuel_ore_on_hand=1001"}, refusals::kOnHand},
+      {"OnHandNegative", "f\r-1\r", {"organics_on_hand=-1"}, refusals::kOnHand},
       {"OnHandMost", "g\r32760\r", {"equipment_on_hand=32760"}, {}, 10, Production(2, 3276)},
       {"OnHandAboveMost",
        "g\r32761\r",
        {"equipment_on_hand=32761"},
-       kOnHandRefusal,
+       refusals::kOnHand,
        10,
        Production(2, 3277)},
       {"OnHandOfNegativeProduction",
        "e\r0\r",
        {"fuel_ore_on_hand=0"},
-       kOnHandRefusal,
+       refusals::kOnHand,
        10,
        Production(0, -1)},
       {"ProductionTenth", "h\r100\r", {"fuel_ore_production=100"}, {}, 10, OnHand(0, 1000)},
       {"ProductionBelowTenth",
        "h\r99\r",
        {"fuel_ore_production=99"},
-       kProductionRefusal,
+       refusals::kProduction,
        10,
        OnHand(0, 1000)},
       {"ProductionTenthHalfToEven",
@@ -107,14 +96,14 @@ std::vector<RuleCase> Cases() {
        10,
        OnHand(1, 1005)},
       {"ProductionMost", "j\r3270\r", {"equipment_production=3270"}, {}},
-      {"ProductionAboveMost", "j\r3271\r", {"equipment_production=3271"}, kProductionRefusal},
+      {"ProductionAboveMost", "j\r3271\r", {"equipment_production=3271"}, refusals::kProduction},
       {"PriceChange1", "1\r1\r", {"fuel_ore_price_change=1"}, {}},
       {"PriceChange100", "2\r100\r", {"organics_price_change=100"}, {}},
       {"PriceChangeNegativeClass", "3\r50\r", {"equipment_price_change=50"}, {}},
-      {"PriceChange0", "1\r0\r", {"fuel_ore_price_change=0"}, kPercentageRefusal},
-      {"PriceChange101", "1\r101\r", {"fuel_ore_price_change=101"}, kPercentageRefusal},
+      {"PriceChange0", "1\r0\r", {"fuel_ore_price_change=0"}, refusals::kPercentage},
+      {"PriceChange101", "1\r101\r", {"fuel_ore_price_change=101"}, refusals::kPercentage},
       {"PriceChangeOfStarDock", "2\r50\r", {"organics_price_change=50"}, {}, 4},
-      {"PriceChangeOfClass0", "1\r", {"fuel_ore_price_change=50"}, kNoTradeRefusal, 2},
+      {"PriceChangeOfClass0", "1\r", {"fuel_ore_price_change=50"}, refusals::kNoTradePort, 2},
       // In order, each against what the ones before it wrote.
       {"ProductionThenStock",
        "h\r200\re\r2000\r",
@@ -123,7 +112,7 @@ std::vector<RuleCase> Cases() {
       {"StockThenProduction",
        "e\r2000\rh\r200\r",
        {"fuel_ore_on_hand=2000", "fuel_ore_production=200"},
-       kOnHandRefusal},
+       refusals::kOnHand},
       {"ClassThenPriceChange", "b\r1\r1\r50\r", {"class=1", "fuel_ore_price_change=50"}, {}},
   };
 }

@@ -67,6 +67,9 @@ TEST(JsonLineTest, SaysWhatIsWrongWithALine) {
       {"{\"na\xff\":1}", "UTF-8"},
       {R"({"name":"\udc00"})", "malformed JSON"},
       {"{\"name\":\"a\tb\"}", "malformed JSON"},
+      {R"({"a":1,"b":1,"c":1,"d":1,"e":1,"f":1,"g":1,"h":1,"i":1,"j":1,"k":1,"l":1,"m":1,"n":1,)"
+       R"("o":1,"p":1})",
+       "more keys than the 15 of a port record"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
