@@ -1,29 +1,27 @@
 # Builds the Debian package from the tree installed under ROOT; run by the target `deb` with
-# cmake -P. The package depends on the C library alone: no program in it may need another
-# shared library, and the version it needs is the newest of the C library's symbol versions
-# that its programs use.
+# cmake -P. The package depends on the C library alone: no installed program may need another
+# shared library, and the version they need is the newest of the C library's symbol versions
+# that any of them uses.
 
-file(GLOB programs LIST_DIRECTORIES false RELATIVE ${ROOT} ${ROOT}/usr/bin/*)
-list(SORT programs)
+file(GLOB programs LIST_DIRECTORIES false ${ROOT}/usr/bin/*)
 set(glibc_versions "")
 foreach(program IN LISTS programs)
-  execute_process(COMMAND ${OBJDUMP} -p ${ROOT}/${program} OUTPUT_VARIABLE headers
+  execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE headers
                   COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
   foreach(entry IN LISTS needed)
     string(REGEX REPLACE "^NEEDED +" "" library "${entry}")
     if(NOT library MATCHES "^(libc|libm|ld-linux[-a-z0-9_]*|ld64)\\.so\\.[0-9]+$")
       message(FATAL_ERROR "${program} needs ${library}, but the package may depend on the C "
-                          "library alone: configure with DOCKWARD_STATIC_CXX_RUNTIME=ON, as the "
-                          "release preset does")
+                          "library alone: build it optimised, with DOCKWARD_STATIC_CXX_RUNTIME "
+                          "on")
     endif()
   endforeach()
-  string(REGEX MATCHALL "GLIBC_[0-9][0-9.]*" versions "${headers}")
-  list(APPEND glibc_versions ${versions})
-
+  string(REGEX MATCHALL "GLIBC_[0-9][0-9.]*" program_glibc_versions "${headers}")
+  list(APPEND glibc_versions ${program_glibc_versions})
   # Stripped as Debian strips programs, with the compiler's notes removed too.
-  execute_process(COMMAND ${STRIP} --remove-section=.comment --remove-section=.note
-                          ${ROOT}/${program} COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${STRIP} --remove-section=.comment --remove-section=.note ${program}
+                  COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 list(TRANSFORM glibc_versions REPLACE "^GLIBC_" "")
 list(SORT glibc_versions COMPARE NATURAL ORDER DESCENDING)

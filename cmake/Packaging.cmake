@@ -105,8 +105,8 @@ add_custom_target(
   COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${deb_root} ${CMAKE_COMMAND} --install
           ${CMAKE_CURRENT_BINARY_DIR} --prefix /usr
   COMMAND
-    ${CMAKE_COMMAND} -D ROOT=${deb_root} -D OUTPUT=${deb_file} -D OBJDUMP=${CMAKE_OBJDUMP}
-    -D STRIP=${CMAKE_STRIP} -D DPKG_DEB=${DPKG_DEB} -D CONTROL_IN=${packaging_dir}/control.in
+    ${CMAKE_COMMAND} -D ROOT=${deb_root} -D OUTPUT=${deb_file}
+    -D OBJDUMP=${CMAKE_OBJDUMP} -D STRIP=${CMAKE_STRIP} -D DPKG_DEB=${DPKG_DEB} -D CONTROL_IN=${packaging_dir}/control.in
     -D LINTIAN_OVERRIDES=${packaging_dir}/lintian-overrides -D VERSION=${PROJECT_VERSION}
     -D ARCHITECTURE=${deb_architecture} -D MAINTAINER=${DOCKWARD_MAINTAINER}
     -D STATIC_BUILT_USING=${static_built_using} -P ${PROJECT_SOURCE_DIR}/cmake/BuildDeb.cmake
