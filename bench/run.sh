@@ -2,7 +2,7 @@
 # DOCKWARD's benchmark, one command: bash bench/run.sh
 #
 # Builds the release preset, writes a sample data file into a scratch directory and prints
-# four figures, each as a ratio of things measured in this same run:
+# seven figures, each as a ratio of things measured in this same run:
 #   (a) system calls of a scripted session, counted with strace, against the least the work
 #       needs: one positioned read per field the record load reads, one positioned write and
 #       one flush to the medium per field an edit writes, one write of the screen and prompt
@@ -13,7 +13,15 @@
 #   (c) the time per pass against a C program that makes exactly the same system calls and
 #       nothing else (bench/pass_floor.c); goal: at most 1.1;
 #   (d) the time per pass on a 64 GiB sparse data file against the 195,552-byte sample; the
-#       same within noise, since no cost may grow with the file.
+#       same within noise, since no cost may grow with the file;
+#   (e) dockward-ports apply of 400 lines, one edit in each port, against a C program that
+#       makes the same calls on the data file (bench/apply_floor.c), goal: at most 2; and
+#       against a shell loop of 400 runs of dockward making the same edits, goal: at least 20
+#       times faster;
+#   (f) dockward-ports show all --json against a C program that reads the 400 records and
+#       prints the same lines with printf (bench/show_floor.c); goal: at most 2;
+#   (g) the largest resident size of an apply of 100,000 lines against that of show 5; goal:
+#       at most 4.
 # The times are medians of runs that take turns, so that a change in the machine's load falls
 # on every program alike. Nothing outside the scratch directory is read or written, apart from
 # the build.
@@ -27,13 +35,18 @@ readonly session_passes=4000
 readonly startup_runs=501
 readonly session_runs=31
 readonly sparse_size=64G
+readonly ports=400
+readonly loop_runs=11
+readonly long_apply_lines=100000
 
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target dockward make_sample_data bench_baseline \
-  bench_startup_floor bench_pass_floor bench_time_runs >/dev/null
+cmake --build --preset release -j "$(nproc)" --target dockward dockward-ports make_sample_data \
+  bench_baseline bench_startup_floor bench_pass_floor bench_apply_floor bench_show_floor \
+  bench_time_runs bench_peak_memory >/dev/null
 bin=$PWD/build/release
 dockward=$bin/dockward
+ports_program=$bin/dockward-ports
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -228,37 +241,171 @@ awk -v passes="$session_passes" -v d="${pass[0]}" -v d1="${pass[1]}" -v f="${pas
 
 # ---- (d) Time per pass with a 64 GiB sparse file --------------------------------------------
 
-# A sparse file takes no room for its hole, but check anyway that the copy of the sample fits
-# and that the file system really keeps the hole off the disk.
-free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
-if [ "$free_kib" -lt 1024 ]; then
-  echo "(d) skipped: less than 1 MiB free in $work"
-  exit 0
-fi
-cp "$work/sample/cxdata.dat" "$work/sparse/cxdata.dat"
-if ! truncate -s "$sparse_size" "$work/sparse/cxdata.dat" 2>/dev/null ||
-  [ "$(du -k "$work/sparse/cxdata.dat" | cut -f1)" -gt 1024 ]; then
-  rm -f "$work/sparse/cxdata.dat"
-  echo "(d) skipped: the file system in $work can't hold a sparse file of $sparse_size"
-  exit 0
-fi
-sparse_bytes=$(stat -c %s "$work/sparse/cxdata.dat")
-sparse_kib=$(du -k "$work/sparse/cxdata.dat" | cut -f1)
+measure_sparse_file() {
+  # A sparse file takes no room for its hole, but check anyway that the copy of the sample fits
+  # and that the file system really keeps the hole off the disk.
+  free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
+  if [ "$free_kib" -lt 1024 ]; then
+    echo "(d) skipped: less than 1 MiB free in $work"
+    return
+  fi
+  cp "$work/sample/cxdata.dat" "$work/sparse/cxdata.dat"
+  if ! truncate -s "$sparse_size" "$work/sparse/cxdata.dat" 2>/dev/null ||
+    [ "$(du -k "$work/sparse/cxdata.dat" | cut -f1)" -gt 1024 ]; then
+    rm -f "$work/sparse/cxdata.dat"
+    echo "(d) skipped: the file system in $work can't hold a sparse file of $sparse_size"
+    return
+  fi
+  sparse_bytes=$(stat -c %s "$work/sparse/cxdata.dat")
+  sparse_kib=$(du -k "$work/sparse/cxdata.dat" | cut -f1)
 
-mapfile -t sparse < <(median_times "$session_runs" \
-  "$work/sample" "$work/session.txt" "$dockward" "$port" ";" \
-  "$work/sparse" "$work/session.txt" "$dockward" "$port" ";" \
-  "$work/sample" "$work/quit.txt" "$dockward" "$port" ";" \
-  "$work/sparse" "$work/quit.txt" "$dockward" "$port")
-awk -v passes="$session_passes" -v bytes="$sparse_bytes" -v kib="$sparse_kib" \
-  -v small="${sparse[0]}" -v large="${sparse[1]}" -v small_one="${sparse[2]}" \
-  -v large_one="${sparse[3]}" -v runs="$session_runs" 'BEGIN {
-  small_pass = (small - small_one) / (passes - 1)
-  large_pass = (large - large_one) / (passes - 1)
-  ratio = large_pass / small_pass
-  printf "(d) Time per pass on a sparse file, median of %d runs each\n", runs
-  printf "    195,552-byte sample   %8.2f us per pass\n", small_pass * 1e6
-  printf "    64 GiB sparse file    %8.2f us per pass   (%s bytes, %d KiB on disk)\n",
-    large_pass * 1e6, bytes, kib
-  printf "    ratio                 %8.2f      %s\n", ratio,
-    (ratio > 0.8 && ratio < 1.25) ? "the same within noise" : "DIFFERENT" }'
+  mapfile -t sparse < <(median_times "$session_runs" \
+    "$work/sample" "$work/session.txt" "$dockward" "$port" ";" \
+    "$work/sparse" "$work/session.txt" "$dockward" "$port" ";" \
+    "$work/sample" "$work/quit.txt" "$dockward" "$port" ";" \
+    "$work/sparse" "$work/quit.txt" "$dockward" "$port")
+  awk -v passes="$session_passes" -v bytes="$sparse_bytes" -v kib="$sparse_kib" \
+    -v small="${sparse[0]}" -v large="${sparse[1]}" -v small_one="${sparse[2]}" \
+    -v large_one="${sparse[3]}" -v runs="$session_runs" 'BEGIN {
+    small_pass = (small - small_one) / (passes - 1)
+    large_pass = (large - large_one) / (passes - 1)
+    ratio = large_pass / small_pass
+    printf "(d) Time per pass on a sparse file, median of %d runs each\n", runs
+    printf "    195,552-byte sample   %8.2f us per pass\n", small_pass * 1e6
+    printf "    64 GiB sparse file    %8.2f us per pass   (%s bytes, %d KiB on disk)\n",
+      large_pass * 1e6, bytes, kib
+    printf "    ratio                 %8.2f      %s\n", ratio,
+      (ratio > 0.8 && ratio < 1.25) ? "the same within noise" : "DIFFERENT" }'
+  echo
+}
+measure_sparse_file
+
+# ---- (e) apply of one edit in each of the 400 ports -----------------------------------------
+
+# One edit per port, the last robber, to one of two users in turn: every run then has 400
+# fields to write, since each undoes the run before it. The same edits as 400 runs of dockward
+# go through a shell loop.
+for robber in 42 43; do
+  for ((p = 1; p <= ports; p++)); do
+    printf '{"port":%d,"last_robber":%d}\n' "$p" "$robber"
+  done >"$work/robber$robber.jsonl"
+  printf 'd\n%d\nq\n' "$robber" >"$work/robber$robber.txt"
+done
+cat >"$work/loop.sh" <<LOOP
+# The edit of one line of an apply input, in each port, as a run of dockward each.
+for ((port = 1; port <= $ports; port++)); do "\$1" "\$port" <"\$2" >/dev/null; done
+LOOP
+apply_to_sample() { # input
+  (cd "$work/sample" && "$ports_program" apply "$1")
+}
+apply_to_sample "$work/robber43.jsonl"
+
+# The floor is given the calls of a traced apply on the data file, with the bytes it wrote, and
+# makes them again; strace then shows the same calls for both.
+trace_data_file_calls() { # trace-output program [argument...]
+  local output=$1
+  shift
+  (cd "$work/sample" &&
+    strace -qq -xx -s 256 -e trace=openat,pread64,pwrite64,fdatasync -o "$output" "$@" \
+      <"$work/robber42.jsonl" >/dev/null)
+}
+# The calls on the data file as the floor's input: "r SIZE OFFSET", "w OFFSET HEX", "f". With
+# every byte in hex, the file's name is too.
+data_file_calls() { # trace
+  awk '
+    /^openat\(/ && index($0, "\"\\x63\\x78\\x64\\x61\\x74\\x61\\x2e\\x64\\x61\\x74\"") {
+      fd = $NF; next
+    }
+    fd == "" { next }
+    index($0, "pread64(" fd ", ") == 1 {
+      n = split($0, part, ", "); sub(/\).*/, "", part[n]); print "r", part[n - 1], part[n]
+    }
+    index($0, "pwrite64(" fd ", ") == 1 {
+      n = split($0, part, ", "); sub(/\).*/, "", part[n]); hex = part[2]
+      gsub(/^"|"$|\\x/, "", hex); print "w", part[n], hex
+    }
+    index($0, "fdatasync(" fd ")") == 1 { print "f" }' "$1"
+}
+trace_data_file_calls "$work/apply.trace" "$ports_program" apply
+data_file_calls "$work/apply.trace" >"$work/apply.calls"
+apply_to_sample "$work/robber43.jsonl"
+apply_floor=("$bin/bench/bench_apply_floor" "$work/apply.calls")
+trace_data_file_calls "$work/floor.trace" "${apply_floor[@]}"
+if ! cmp -s "$work/apply.calls" <(data_file_calls "$work/floor.trace"); then
+  echo "the floor program does not make the data file calls of dockward-ports apply:" >&2
+  diff "$work/apply.calls" <(data_file_calls "$work/floor.trace") >&2 || true
+  exit 1
+fi
+read -r apply_reads apply_writes apply_flushes < <(awk '
+  { count[$1]++ } END { printf "%d %d %d\n", count["r"], count["w"], count["f"] }' \
+  "$work/apply.calls")
+
+# The loop makes the edits it stands for.
+(cd "$work/sample" && /bin/bash "$work/loop.sh" "$dockward" "$work/robber42.txt")
+if [ "$(cd "$work/sample" && "$ports_program" show all --json | grep -c '"last_robber":42,')" \
+  -ne "$ports" ]; then
+  echo "the shell loop of dockward did not set the robber of every port" >&2
+  exit 1
+fi
+apply_to_sample "$work/robber43.jsonl"
+
+# In turns: apply writes robber 42 and the floor the same bytes, apply robber 43, the shell
+# loop 42 and then 43, so that every apply finds all 400 fields to change.
+mapfile -t apply_times < <(median_times "$loop_runs" \
+  "$work/sample" "$work/robber42.jsonl" "$ports_program" apply ";" \
+  "$work/sample" "$work/robber42.jsonl" "${apply_floor[@]}" ";" \
+  "$work/sample" "$work/robber43.jsonl" "$ports_program" apply ";" \
+  "$work/sample" /dev/null /bin/bash "$work/loop.sh" "$dockward" "$work/robber42.txt" ";" \
+  "$work/sample" /dev/null /bin/bash "$work/loop.sh" "$dockward" "$work/robber43.txt")
+awk -v apply="${apply_times[0]}" -v floor="${apply_times[1]}" -v again="${apply_times[2]}" \
+  -v loop="${apply_times[3]}" -v loop_again="${apply_times[4]}" -v runs="$loop_runs" \
+  -v reads="$apply_reads" -v writes="$apply_writes" -v flushes="$apply_flushes" 'BEGIN {
+  apply = (apply + again) / 2
+  loop = (loop + loop_again) / 2
+  printf "(e) apply of 400 lines, one last robber each, median of %d runs each\n", runs
+  printf "    dockward-ports apply %8.2f ms   (%d pread64, %d pwrite64, %d fdatasync)\n",
+    apply * 1e3, reads, writes, flushes
+  printf "    C program            %8.2f ms   (bench/apply_floor.c: the same calls on the file)\n",
+    floor * 1e3
+  printf "    ratio                %8.2f      %s\n", apply / floor,
+    (apply / floor <= 2 ? "within 2" : "ABOVE 2")
+  printf "    400 runs of dockward %8.2f ms   (a shell loop, one edit a run)\n", loop * 1e3
+  printf "    apply is faster by   %8.1f      %s\n\n", loop / apply,
+    (loop / apply >= 20 ? "at least 20" : "LESS than 20") }'
+
+# ---- (f) show all --json ------------------------------------------------------------------
+
+(cd "$work/sample" && "$ports_program" show all --json >"$work/show.jsonl")
+(cd "$work/sample" && "$bin/bench/bench_show_floor" >"$work/show_floor.jsonl")
+if ! cmp -s "$work/show.jsonl" "$work/show_floor.jsonl"; then
+  echo "the floor program does not print the lines of dockward-ports show all --json:" >&2
+  diff "$work/show.jsonl" "$work/show_floor.jsonl" | head -n 6 >&2 || true
+  exit 1
+fi
+mapfile -t show_times < <(median_times "$session_runs" \
+  "$work/sample" /dev/null "$ports_program" show all --json ";" \
+  "$work/sample" /dev/null "$bin/bench/bench_show_floor")
+awk -v show="${show_times[0]}" -v floor="${show_times[1]}" -v runs="$session_runs" 'BEGIN {
+  printf "(f) show all --json, 400 lines, median of %d runs each\n", runs
+  printf "    dockward-ports       %8.2f ms\n", show * 1e3
+  printf "    C program            %8.2f ms   (bench/show_floor.c: one read a record, printf)\n",
+    floor * 1e3
+  printf "    ratio                %8.2f      %s\n\n", show / floor,
+    (show / floor <= 2 ? "within 2" : "ABOVE 2") }'
+
+# ---- (g) Memory of a long apply -----------------------------------------------------------
+
+# 100,000 lines, 250 for each port, each line's robber another one of users 2 to 150.
+awk -v lines="$long_apply_lines" -v ports="$ports" 'BEGIN {
+  for (i = 0; i < lines; i++)
+    printf "{\"port\":%d,\"last_robber\":%d}\n", i % ports + 1, 2 + int(i / ports) % 149 }' \
+  >"$work/long.jsonl"
+long_kib=$("$bin/bench/bench_peak_memory" "$work/sample" "$work/long.jsonl" "$ports_program" \
+  apply)
+show_kib=$("$bin/bench/bench_peak_memory" "$work/sample" /dev/null "$ports_program" show "$port")
+awk -v long="$long_kib" -v show="$show_kib" -v lines="$long_apply_lines" -v port="$port" 'BEGIN {
+  printf "(g) Largest resident size\n"
+  printf "    apply of %d lines %8d KiB\n", lines, long
+  printf "    show %d               %8d KiB\n", port, show
+  printf "    ratio                %8.2f      %s\n", long / show,
+    (long / show <= 4 ? "within 4" : "ABOVE 4") }'

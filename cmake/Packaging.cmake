@@ -1,5 +1,5 @@
-# What is installed besides the program (the manual page, the copyright and the changelog) and
-# the Debian package, built into the build directory by the target `deb`.
+# What is installed besides the programs (the manual pages, the bash completions, the copyright
+# and the changelog) and the Debian package, built into the build directory by the target `deb`.
 
 set(DOCKWARD_MAINTAINER "The DOCKWARD developers <dockward@users.noreply.invalid>")
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
@@ -32,9 +32,11 @@ configure_file(${packaging_dir}/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyrig
 
 # Debian wants manual pages and changelogs compressed, with no time stamp in the header, so
 # that the same sources give the same package.
-set(compressed_docs ${CMAKE_CURRENT_BINARY_DIR}/dockward.1.gz
-                    ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
-foreach(source IN ITEMS ${PROJECT_SOURCE_DIR}/doc/dockward.1 ${packaging_dir}/changelog)
+set(manual_pages ${CMAKE_CURRENT_BINARY_DIR}/dockward.1.gz
+                 ${CMAKE_CURRENT_BINARY_DIR}/dockward-ports.1.gz)
+set(compressed_docs ${manual_pages} ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+foreach(source IN ITEMS ${PROJECT_SOURCE_DIR}/doc/dockward.1
+                        ${PROJECT_SOURCE_DIR}/doc/dockward-ports.1 ${packaging_dir}/changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz
@@ -44,7 +46,11 @@ foreach(source IN ITEMS ${PROJECT_SOURCE_DIR}/doc/dockward.1 ${packaging_dir}/ch
 endforeach()
 add_custom_target(dockward_docs ALL DEPENDS ${compressed_docs})
 
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dockward.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where Debian's bash-completion loads a command's completion from when it is first completed.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/dockward
+              ${PROJECT_SOURCE_DIR}/completion/dockward-ports
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -107,4 +113,4 @@ add_custom_target(
   BYPRODUCTS ${deb_file}
   COMMENT "Building ${deb_file}"
   VERBATIM)
-add_dependencies(deb dockward dockward_docs)
+add_dependencies(deb dockward dockward-ports dockward_docs)

@@ -14,13 +14,12 @@
 #include "support/data_file_layout.h"
 #include "support/fake_platform.h"
 #include "support/file_bytes.h"
+#include "written_fields.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@ namespace dockward::fuzzing {
 
 namespace {
 
-namespace layout = test::layout;
 using test::Bytes;
 
 // The file that the tests' builder writes, with the names of a few users; built once, since
@@ -57,118 +55,10 @@ Bytes GenerateDataFile(const SessionCase& input, int port) {
   return bytes;
 }
 
-// The 1-based positions at which the two files of one length differ; whole blocks that agree
-// are passed over with one comparison, since nearly all of the file does.
-std::vector<std::size_t> ChangedPositions(const Bytes& before, const Bytes& after) {
-  constexpr std::size_t kBlock = 4096;
-  std::vector<std::size_t> changed;
-  const std::uint8_t* const old_bytes = before.data();
-  const std::uint8_t* const new_bytes = after.data();
-  for (std::size_t block = 0; block < before.size(); block += kBlock) {
-    const std::size_t length = std::min(kBlock, before.size() - block);
-    if (std::memcmp(old_bytes + block, new_bytes + block, length) == 0) {
-      continue;
-    }
-    for (std::size_t i = block; i < block + length; ++i) {
-      if (old_bytes[i] != new_bytes[i]) {
-        changed.push_back(i + 1);
-      }
-    }
-  }
-  return changed;
-}
-
-// Every field an edit writes, length bytes and characters of the names included.
-std::set<std::size_t> WrittenFieldPositions(int port) {
-  const std::vector<std::size_t> positions = test::PortFieldPositions(
-      port,
-      {layout::kPortNameLength, layout::kPortName, layout::kShipNameLength, layout::kShipName,
-       layout::kStoredClass, layout::kOnHand[0], layout::kOnHand[1], layout::kOnHand[2],
-       layout::kProduction[0], layout::kProduction[1], layout::kProduction[2],
-       layout::kPriceChange[0], layout::kPriceChange[1], layout::kPriceChange[2], layout::kRobber});
-  return {positions.begin(), positions.end()};
-}
-
-class FieldChanges {
-public:
-  FieldChanges(const Bytes& before, const Bytes& after, int port)
-      : before_(before), after_(after), base_(layout::PortBase(port)) {}
-
-  bool Changed(layout::Stretch field) const {
-    for (std::size_t i = 0; i < field.width; ++i) {
-      const std::size_t position = base_ + field.offset + i;
-      if (before_[position - 1] != after_[position - 1]) {
-        return true;
-      }
-    }
-    return false;
-  }
-  std::int16_t Before(layout::Stretch field) const {
-    return test::Int16At(before_, base_ + field.offset);
-  }
-  std::int16_t After(layout::Stretch field) const {
-    return test::Int16At(after_, base_ + field.offset);
-  }
-  std::uint8_t ByteAfter(std::size_t offset) const { return after_[base_ + offset - 1]; }
-
-private:
-  const Bytes& before_;
-  const Bytes& after_;
-  std::size_t base_;
-};
-
-int Magnitude(std::int16_t value) {
-  return value < 0 ? -value : value;
-}
-
-void RequireStoredName(const FieldChanges& changes, layout::Stretch length, layout::Stretch text) {
-  if (!changes.Changed(length) && !changes.Changed(text)) {
-    return;
-  }
-  const std::size_t stored = changes.ByteAfter(length.offset);
-  Require(stored >= 1 && stored <= text.width, "a written name holds 1 to 20 characters");
-  for (std::size_t i = stored; i < text.width; ++i) {
-    Require(changes.ByteAfter(text.offset + i) == 0, "a written name is filled with NUL bytes");
-  }
-}
-
-// What each edit accepts, for every field that differs after the run.
-void RequireAcceptedValues(const FieldChanges& changes, int port) {
-  RequireStoredName(changes, layout::kPortNameLength, layout::kPortName);
-  RequireStoredName(changes, layout::kShipNameLength, layout::kShipName);
-  if (changes.Changed(layout::kRobber)) {
-    const std::int16_t robber = changes.After(layout::kRobber);
-    Require(robber == 0 || (robber >= 2 && robber <= 150), "a written robber is 0 or 2 to 150");
-  }
-  if (changes.Changed(layout::kStoredClass)) {
-    const std::int16_t stored_class = changes.After(layout::kStoredClass);
-    Require(port > 4, "the classes of ports 1 to 4 are never written");
-    Require(stored_class >= 1 && stored_class <= 8, "a written class is 1 to 8");
-  }
-  for (std::size_t product = 0; product < 3; ++product) {
-    if (changes.Changed(layout::kOnHand[product])) {
-      const std::int16_t amount = changes.After(layout::kOnHand[product]);
-      Require(amount >= 0 && amount <= 32760, "a written amount on hand is 0 to 32760");
-    }
-    if (changes.Changed(layout::kProduction[product])) {
-      const std::int16_t amount = changes.After(layout::kProduction[product]);
-      Require(amount >= 0 && amount <= 3270, "a written production is 0 to 3270");
-    }
-    if (changes.Changed(layout::kPriceChange[product])) {
-      const int before = Magnitude(changes.Before(layout::kPriceChange[product]));
-      const int after = Magnitude(changes.After(layout::kPriceChange[product]));
-      Require(port > 3, "ports 1 to 3 keep their price changes");
-      Require(after == before || (after >= 1 && after <= 100),
-              "a price change keeps its magnitude or gets a percentage 1 to 100");
-    }
-  }
-}
-
 void RequireOnlyFieldsChanged(const Bytes& before, const Bytes& after, int port) {
   Require(before.size() == after.size(), "the data file keeps its length");
-  const std::set<std::size_t> writable = WrittenFieldPositions(port);
   for (std::size_t position : ChangedPositions(before, after)) {
-    Require(writable.contains(position), "only the fields the edits write change");
+    Require(PortOfWrittenField(position) == port, "only the fields the edits write change");
   }
 }
 

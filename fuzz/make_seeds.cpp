@@ -270,6 +270,48 @@ void WriteSessionSeeds(const fs::path& root) {
   seeds.Write("medium_fills_up", EncodeSessionCase(fills_up));
 }
 
+// ---- apply's input -----------------------------------------------------------------------------
+
+void WriteApplySeeds(const fs::path& root) {
+  SeedWriter seeds(root, "fuzz_apply");
+  const std::vector<std::pair<std::string_view, std::string_view>> inputs = {
+      {"empty", ""},
+      {"one_edit", "{\"port\":5,\"fuel_ore_on_hand\":500}\n"},
+      {"every_key",
+       "{\"port\":9,\"name\":\"Ireth Haven\",\"class\":3,\"last_ship\":\"Sea Wolf\","
+       "\"last_robber\":42,\"last_robber_name\":null,\"fuel_ore_on_hand\":100,"
+       "\"organics_on_hand\":200,\"equipment_on_hand\":300,\"fuel_ore_production\":100,"
+       "\"organics_production\":100,\"equipment_production\":100,"
+       "\"fuel_ore_price_change\":10,\"organics_price_change\":20,"
+       "\"equipment_price_change\":30}\n"},
+      {"in_order", "{\"port\":7,\"fuel_ore_production\":3270}\n"
+                   "{\"port\":7,\"fuel_ore_on_hand\":32700}\n"
+                   "{\"port\":7,\"class\":8}\n"
+                   "{\"port\":7,\"organics_price_change\":100}\n"},
+      {"many_ports", "{\"port\":1,\"last_robber\":2}\n{\"port\":2,\"last_robber\":0}\n"
+                     "{\"port\":4,\"equipment_on_hand\":0}\n{\"port\":400,\"name\":\"End\"}\n"},
+      {"refusals", "{\"port\":2,\"class\":3}\n{\"port\":3,\"fuel_ore_price_change\":5}\n"
+                   "{\"port\":5,\"last_robber\":1}\n{\"port\":5,\"organics_production\":3271}\n"},
+      {"glyphs", "{\"port\":6,\"name\":\"\u00c7\u00fc\u2591\u2593\u03b1\u00a0\u2302\"}\n"
+                 "{\"port\":6,\"last_ship\":\"caf\u00e9 \u263a\"}\n"},
+      {"read_only_keys", "{\"port\":5,\"last_robber_name\":\"Kidd\"}\n"},
+      {"malformed", "{\"port\":5,\"name\":}\n{\"port\":5}\n[1,2]\n\"text\"\n"},
+      {"wrong_types", "{\"port\":\"5\",\"class\":3.5,\"name\":7,\"last_robber\":true}\n"},
+      {"duplicate_key", "{\"port\":5,\"class\":3,\"class\":4}\n"},
+      {"outside_16_bits", "{\"port\":5,\"fuel_ore_on_hand\":65536}\n"
+                          "{\"port\":-32769,\"class\":1}\n"},
+      {"unknown_key", "{\"port\":5,\"credits\":5}\n"},
+      {"bad_ports", "{\"port\":0,\"class\":1}\n{\"port\":401,\"class\":1}\n"},
+      {"invalid_utf8", "{\"port\":5,\"name\":\"\xc3\x28\xff\"}\n"},
+      {"crlf_and_blank", "{\"port\":5,\"class\":2}\r\n\r\n{\"port\":6,\"class\":2}"},
+      {"long_name", "{\"port\":5,\"name\":\"A name longer than twenty\"}\n"},
+      {"controls", "{\"port\":5,\"name\":\"\\u001b[2J\\u0000\\u007f\"}\n"},
+  };
+  for (const auto& [name, text] : inputs) {
+    seeds.Write(name, text);
+  }
+}
+
 } // namespace
 
 } // namespace dockward::fuzzing
@@ -286,5 +328,6 @@ int main(int argc, char** argv) {
   dockward::fuzzing::WriteRecordSeeds(root);
   dockward::fuzzing::WriteLineEditorSeeds(root);
   dockward::fuzzing::WriteSessionSeeds(root);
+  dockward::fuzzing::WriteApplySeeds(root);
   return 0;
 }

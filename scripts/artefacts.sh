@@ -32,7 +32,7 @@ build_deb() { # architecture
   cp "$build"/dockward_"$version"_"$1".deb "$dist/"
 }
 
-# The installed programs, the README and the manual as plain text, in Windows' line ends, in a
+# The installed programs, the README and the manuals as plain text, in Windows' line ends, in a
 # folder of the archive's name.
 build_windows() {
   local build=build/dist-windows
@@ -47,8 +47,10 @@ build_windows() {
   mkdir -p "$stage"
   cp "$build"/installed/bin/*.exe "$stage/"
   sed 's/$/\r/' README.md >"$stage/README.md"
-  groff -man -Tutf8 -rHY=0 -P-c doc/dockward.1 | LC_ALL=C.UTF-8 col -bx | sed 's/$/\r/' \
-    >"$stage/dockward.txt"
+  for manual in dockward dockward-ports; do
+    groff -man -Tutf8 -rHY=0 -P-c "doc/$manual.1" | LC_ALL=C.UTF-8 col -bx | sed 's/$/\r/' \
+      >"$stage/$manual.txt"
+  done
   touch -d "@$SOURCE_DATE_EPOCH" "$stage" "$stage"/*
   rm -f "$dist/$name.zip"
   (cd "$build" && TZ=UTC zip -q -X -r "$dist/$name.zip" "$name")

@@ -16,14 +16,16 @@ build=build/fuzz
 bin=$build/fuzz
 
 # The longest input each target is given: a number's text, a record case, key bursts for a few
-# lines of up to 255 characters, and the typed lines of a run with a handful of edits.
+# lines of up to 255 characters, the typed lines of a run with a handful of edits, and a few
+# dozen lines of JSON for apply.
 declare -A max_len=(
   [fuzz_numeric]=512
   [fuzz_record]=258
   [fuzz_line_editor]=1024
   [fuzz_session]=768
+  [fuzz_apply]=4096
 )
-targets=(fuzz_numeric fuzz_record fuzz_line_editor fuzz_session)
+targets=(fuzz_numeric fuzz_record fuzz_line_editor fuzz_session fuzz_apply)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"

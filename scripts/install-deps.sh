@@ -10,7 +10,8 @@
 #                                        compilers, qemu-user, mingw-w64, Wine and the
 #                                        googletest sources for the builds and tests for other
 #                                        machines, zip, groff and col for the Windows archive,
-#                                        and git for the source tarball
+#                                        git for the source tarball, and
+#                                        bash-completion for the test of the completions
 #
 # As root it installs what is missing; as another user it does that with sudo, and where there
 # is no sudo it names the command to run as root and stops.
@@ -21,7 +22,8 @@ if [ "${1:-}" != demo ]; then
   packages+=(clang-14 libclang-rt-14-dev clang-format libgtest-dev libvterm-dev pkg-config
              strace file dpkg-dev lintian
              g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu qemu-user
-             googletest g++-mingw-w64-x86-64-posix wine wine64 zip groff-base bsdextrautils git)
+             googletest g++-mingw-w64-x86-64-posix wine wine64 zip groff-base bsdextrautils git
+             bash-completion)
 fi
 
 missing=()
