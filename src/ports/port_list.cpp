@@ -7,15 +7,19 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace dockward::ports {
 
 namespace {
 
+// Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about a literal + std::string
+// in optimised builds.
 [[noreturn]] void RaiseBadList(std::string_view item, std::string_view why) {
-  RaiseError(kUsageError, "'" + std::string(item) + "' " + std::string(why) +
-                              ": ports are all, N, N-M or a comma-separated list of these, "
-                              "each from 1 to 400");
+  std::string message = "'";
+  message.append(item).append("' ").append(why).append(
+      ": ports are all, N, N-M or a comma-separated list of these, each from 1 to 400");
+  RaiseError(kUsageError, std::move(message));
 }
 
 std::int16_t PortOf(std::string_view item, std::string_view number) {
