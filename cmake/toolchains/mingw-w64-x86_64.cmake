@@ -29,5 +29,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
 # Wine makes its prefix on its first start, which takes a while: once, before any test program.
 set(DOCKWARD_EMULATOR_SETUP ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
 # Wine gives a standard stream that the parent left closed to a file of its own before the
-# program starts, so the runs with closed streams would show Wine, not the program.
-set(DOCKWARD_EMULATOR_E2E_EXCLUDED *ClosedStreamsE2eTest.*)
+# program starts, so the runs with closed streams would show Wine, not the program. The Windows
+# console does not watch a redirected output's reader while a key is awaited: a reader gone
+# then ends the run at the next write instead.
+set(DOCKWARD_EMULATOR_E2E_EXCLUDED *ClosedStreamsE2eTest.* *AReaderGoneWhileAKeyIsAwaited*)

@@ -472,6 +472,24 @@ TEST_F(RedirectionE2eTest, AReaderThatGoesAwayMidSessionEndsItBeforeAnotherKeyIs
   EXPECT_EQ(DiffRanges(expected_after_, DataFileBytes()), std::vector<std::size_t>{});
 }
 
+// `dockward 5 | head -3` with the keys from the terminal: the reader goes away while the
+// program waits for a key, and the run ends then, before anything is typed blind.
+TEST_F(RedirectionE2eTest, AReaderGoneWhileAKeyIsAwaitedEndsTheRunThen) {
+  PtyProgram program = Dockward();
+  program.stdout_to = Redirection::Pipe();
+  screen_.Start(program);
+  ASSERT_TRUE(WaitUntil(screen_, [&] {
+    return screen_.CapturedStdout().ends_with(kCommandPrompt);
+  })) << screen_.CapturedStdout();
+
+  screen_.StopReadingStdout();
+  ASSERT_EQ(screen_.WaitForExit(), 141) << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.EndingSignal(), 0);
+  EXPECT_EQ(screen_.SttySettings(), screen_.SttySettingsAtStart());
+  EXPECT_TRUE(screen_.CursorVisible());
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The end of the input while a line is read is error 62.
 

@@ -79,7 +79,11 @@ class Terminal {
 public:
   virtual ~Terminal() = default;
   virtual void Write(std::string_view bytes) = 0;
-  // The next byte that arrives, or nothing after timeout_ms; a negative timeout waits.
+  // The next byte that arrives, or nothing after timeout_ms; a negative timeout waits. Where
+  // standard output is redirected, such a wait for a key throws OutputReaderGone when the
+  // output's reader goes away: nothing typed from then on could be shown, so nothing more is
+  // read. The short waits (an answer of the terminal, the rest of a key's sequence) don't
+  // watch: the next wait for a key or write to the output tells.
   virtual std::optional<std::uint8_t> ReadByte(int timeout_ms) = 0;
   virtual void DiscardTypeAhead() = 0;
   // Hands back bytes that were read while waiting for the terminal's answer to a request:

@@ -67,12 +67,15 @@ public:
   bool CheckResumed() override;
 
 private:
-  PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write);
+  PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write, int output_watch_fd);
 
   int read_fd_;
   int write_fd_;
   bool owns_read_;
   bool owns_write_;
+  // Standard output where it is redirected, watched while a key is awaited for its reader
+  // going away; -1, which poll passes over, where it is the terminal.
+  int output_watch_fd_;
   std::string buffer_;
   std::size_t buffer_start_ = 0;
 };

@@ -1,3 +1,4 @@
+#include "services/error.h"
 #include "services/platform/posix/posix_platform.h"
 
 #include <algorithm>
@@ -239,8 +240,8 @@ std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool o
       owns_write = tty >= 0;
     }
   }
-  std::unique_ptr<PosixTerminal> terminal(
-      new PosixTerminal(read_fd, write_fd, owns_read, owns_write));
+  std::unique_ptr<PosixTerminal> terminal(new PosixTerminal(
+      read_fd, write_fd, owns_read, owns_write, output_is_console ? -1 : STDOUT_FILENO));
   screen_fd = write_fd;
   // Without its modes the line editor can't work on the terminal; the run goes on as with
   // redirected streams instead, and the terminal keeps the modes it has.
@@ -250,8 +251,10 @@ std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool o
   return terminal;
 }
 
-PosixTerminal::PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write)
-    : read_fd_(read_fd), write_fd_(write_fd), owns_read_(owns_read), owns_write_(owns_write) {}
+PosixTerminal::PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write,
+                             int output_watch_fd)
+    : read_fd_(read_fd), write_fd_(write_fd), owns_read_(owns_read), owns_write_(owns_write),
+      output_watch_fd_(output_watch_fd) {}
 
 PosixTerminal::~PosixTerminal() {
   ReleaseTerminal();
@@ -277,7 +280,11 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   if (read_fd_ < 0) {
     return std::nullopt;
   }
-  std::array<pollfd, 2> wanted{{{read_fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}}};
+  // Asking for no event on standard output still reports POLLERR once a pipe has no reader
+  // (POLLHUP for a socket), and nothing for a file or device.
+  const int output_fd = timeout_ms < 0 ? output_watch_fd_ : -1;
+  std::array<pollfd, 3> wanted{
+      {{read_fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}, {output_fd, 0, 0}}};
   while (taken_again == 0) {
     const int ready = ::poll(wanted.data(), wanted.size(), timeout_ms);
     if (ready < 0 && errno == EINTR) {
@@ -285,6 +292,9 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
     }
     if (ready <= 0) {
       return std::nullopt;
+    }
+    if ((wanted[2].revents & (POLLERR | POLLHUP)) != 0) {
+      throw OutputReaderGone{};
     }
     if (wanted[1].revents != 0) {
       DrainWakePipe();
