@@ -94,7 +94,9 @@ TEST_F(ShowPortsE2eTest, ListsNamePortsInPortOrderOnce) {
     }
     EXPECT_EQ(ports, c.ports);
   }
-  EXPECT_EQ(Lines(Ports({"show", "all", "--json"}).out).size(), 400U);
+  const ProgramRun all = Ports({"show", "all", "--json"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(Lines(all.out).size(), 400U);
 }
 
 TEST_F(ShowPortsE2eTest, RefusesAListOutsideThePorts) {
