@@ -7,7 +7,8 @@
  *   bench_time_runs RUNS DIRECTORY INPUT PROGRAM [ARGUMENT...] [';' DIRECTORY INPUT ...]
  */
 
-#include <fcntl.h>
+#include "child_run.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -29,33 +30,9 @@ static double Now(void) {
   return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
 }
 
-static void Redirect(const char* name, int flags, int fd) {
-  const int opened = open(name, flags);
-  if (opened < 0 || dup2(opened, fd) < 0) {
-    perror(name);
-    _exit(127);
-  }
-  close(opened);
-}
-
 static double TimeOneRun(const struct Command* command) {
   const double start = Now();
-  const pid_t child = fork();
-  if (child < 0) {
-    perror("fork");
-    exit(2);
-  }
-  if (child == 0) {
-    if (chdir(command->directory) != 0) {
-      perror(command->directory);
-      _exit(127);
-    }
-    Redirect(command->input, O_RDONLY, STDIN_FILENO);
-    Redirect("/dev/null", O_WRONLY, STDOUT_FILENO);
-    Redirect("/dev/null", O_WRONLY, STDERR_FILENO);
-    execv(command->argv[0], command->argv);
-    _exit(127);
-  }
+  const pid_t child = StartChildRun(command->directory, command->input, command->argv);
   int status = 0;
   if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) == 127) {
     fprintf(stderr, "%s did not run to its end\n", command->argv[0]);
