@@ -21,6 +21,8 @@ constexpr std::int16_t kMostProduction = 3270;
 constexpr std::int16_t kLeastPercentage = 1;
 constexpr std::int16_t kMostPercentage = 100;
 
+// The names scripts know the amounts and productions by: the table below gives them, and the
+// rule of each names the other field of its product in its reasons.
 constexpr std::array<std::string_view, 3> kOnHandNames = {"fuel_ore_on_hand", "organics_on_hand",
                                                           "equipment_on_hand"};
 constexpr std::array<std::string_view, 3> kProductionNames = {
@@ -199,14 +201,13 @@ constexpr std::array<WritableField, 13> kWritableFields = {{
     {'C', "last_ship", kText, kFuelOre, kLastShip, nullptr, NameRule, HeldName},
     {'D', "last_robber", AnswerKind::kNumberOrNothing, kFuelOre, kNoText, nullptr, RobberRule,
      HeldRobber},
-    {'E', "fuel_ore_on_hand", kNumber, kFuelOre, kNoText, nullptr, OnHandRule, HeldOnHand},
-    {'F', "organics_on_hand", kNumber, kOrganics, kNoText, nullptr, OnHandRule, HeldOnHand},
-    {'G', "equipment_on_hand", kNumber, kEquipment, kNoText, nullptr, OnHandRule, HeldOnHand},
-    {'H', "fuel_ore_production", kNumber, kFuelOre, kNoText, nullptr, ProductionRule,
+    {'E', kOnHandNames[0], kNumber, kFuelOre, kNoText, nullptr, OnHandRule, HeldOnHand},
+    {'F', kOnHandNames[1], kNumber, kOrganics, kNoText, nullptr, OnHandRule, HeldOnHand},
+    {'G', kOnHandNames[2], kNumber, kEquipment, kNoText, nullptr, OnHandRule, HeldOnHand},
+    {'H', kProductionNames[0], kNumber, kFuelOre, kNoText, nullptr, ProductionRule, HeldProduction},
+    {'I', kProductionNames[1], kNumber, kOrganics, kNoText, nullptr, ProductionRule,
      HeldProduction},
-    {'I', "organics_production", kNumber, kOrganics, kNoText, nullptr, ProductionRule,
-     HeldProduction},
-    {'J', "equipment_production", kNumber, kEquipment, kNoText, nullptr, ProductionRule,
+    {'J', kProductionNames[2], kNumber, kEquipment, kNoText, nullptr, ProductionRule,
      HeldProduction},
     {'1', "fuel_ore_price_change", kNumber, kFuelOre, kNoText, RefuseNoTradePort, PriceChangeRule,
      HeldPriceChange},
