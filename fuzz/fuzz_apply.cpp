@@ -3,10 +3,10 @@
 // input changes only bytes of fields that an edit writes, each to a value its edit accepts;
 // and the same input given a second time writes nothing more.
 
+#include "dockward_ports/exit_status.h"
+#include "dockward_ports/run.h"
 #include "fuzz_checks.h"
 #include "memory_file_system.h"
-#include "ports/exit_status.h"
-#include "ports/run.h"
 #include "sample_data/sample_file.h"
 #include "services/file/data_file.h"
 #include "support/data_file_builder.h"

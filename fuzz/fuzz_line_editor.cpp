@@ -11,8 +11,8 @@
 #include "services/console/console.h"
 #include "services/error.h"
 #include "services/input/keyboard.h"
-#include "services/input/line_editor.h"
-#include "services/input/line_input.h"
+#include "services/input/line_edit_rules.h"
+#include "services/input/line_reader.h"
 #include "support/fake_platform.h"
 #include "terminal_output.h"
 
@@ -123,7 +123,7 @@ TypedLines EditOnScreen(const LineEditorCase& input, const TypedLines& expected)
   Console console(terminal);
   TypeBursts(terminal, input);
   Keyboard keyboard(terminal);
-  LineInput line_input{&console, &console, &keyboard};
+  LineReader line_input{&console, &console, &keyboard};
   const std::string prompt(input.prompt_length % 100, '?');
   std::size_t shown = 0;
   TypedLines typed;

@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ShowRecord(redirected, file, port);
 
   RequireOwnOutputOnly(terminal.Written());
-  CloseAllFiles(file);
+  CloseDataFile(file);
   Require(files.OpenHandles() == 0, "closing closes the data file");
   return 0;
 }

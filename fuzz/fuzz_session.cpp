@@ -4,7 +4,7 @@
 // file that differ are bytes of fields that an edit writes, each holding a value that its edit
 // accepts.
 
-#include "app/run.h"
+#include "dockward/run.h"
 #include "fuzz_checks.h"
 #include "memory_file_system.h"
 #include "services/error.h"

@@ -12,8 +12,8 @@ namespace dockward {
 namespace {
 
 constexpr std::int16_t kNobody = 0;
-constexpr std::int16_t kFirstRobber = 2;
-constexpr std::int16_t kLastRobber = 150;
+constexpr std::int16_t kLowestRobberNumber = 2;
+constexpr std::int16_t kHighestRobberNumber = 150;
 constexpr std::int16_t kLastFixedClassPort = 4;
 constexpr std::int32_t kStockPerDailyProduction = 10;
 constexpr std::int16_t kMostOnHand = 32760;
@@ -75,7 +75,8 @@ FieldOutcome RobberRule(const WritableField&, const PortRecord&, const FieldAnsw
   if (answer.text.empty()) {
     return Store(port_fields::kLastRobber, kNobody);
   }
-  if (!answer.number || *answer.number < kFirstRobber || *answer.number > kLastRobber) {
+  if (!answer.number || *answer.number < kLowestRobberNumber ||
+      *answer.number > kHighestRobberNumber) {
     return Refuse("Must be a usernumber from 2 to 150.", "is not a user number from 2 to 150");
   }
   return Store(port_fields::kLastRobber, *answer.number);

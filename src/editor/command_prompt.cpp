@@ -1,7 +1,7 @@
 #include "editor/command_prompt.h"
 
 #include "editor/colours.h"
-#include "editor/edits.h"
+#include "editor/field_edits.h"
 #include "services/conversion/numeric.h"
 #include "services/conversion/text.h"
 #include "services/error.h"

@@ -1,7 +1,8 @@
+#include "editor/field_edits.h"
+
 #include "datafile/field_rules.h"
 #include "datafile/fields.h"
 #include "editor/command_prompt.h"
-#include "editor/edits.h"
 
 #include <array>
 #include <optional>

@@ -5,7 +5,7 @@
 
 #include "services/console/console.h"
 #include "services/file/data_file.h"
-#include "services/input/line_input.h"
+#include "services/input/line_reader.h"
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ namespace dockward {
 struct Session {
   DataFile* file = nullptr;
   Console* console = nullptr;
-  LineInput* input = nullptr;
+  LineReader* input = nullptr;
   std::int16_t port = 0;
   bool quit = false;
 };

@@ -4,7 +4,7 @@
 #include "editor/session.h"
 #include "services/console/console.h"
 #include "services/input/keyboard.h"
-#include "services/input/line_input.h"
+#include "services/input/line_reader.h"
 #include "support/colour_runs.h"
 #include "support/fake_platform.h"
 
@@ -107,7 +107,7 @@ TEST(CommandPromptTest, ShowsEachPieceInItsColour) {
     Console console(terminal);
     terminal.Type("x\r500\r");
     Keyboard keyboard(terminal);
-    LineInput input{&console, &console, &keyboard};
+    LineReader input{&console, &console, &keyboard};
     Session session{nullptr, &console, &input, 10, false};
     EXPECT_EQ(ReadCommandKey(session), "X");
     EXPECT_EQ(AskFieldValue(session, "How many?", "(Note: some)"), "500");

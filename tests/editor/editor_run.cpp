@@ -6,7 +6,7 @@
 #include "services/error.h"
 #include "services/file/data_file.h"
 #include "services/input/keyboard.h"
-#include "services/input/line_input.h"
+#include "services/input/line_reader.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
@@ -33,7 +33,7 @@ EditorRun RunEditor(const test::DataFileBuilder& file, std::int16_t port, std::s
   {
     Console console(standard);
     Keyboard keyboard(standard);
-    LineInput input{&console, nullptr, &keyboard};
+    LineReader input{&console, nullptr, &keyboard};
     Session session{&data_file, &console, &input, port, false};
     try {
       RunEditLoop(session);
@@ -41,7 +41,7 @@ EditorRun RunEditor(const test::DataFileBuilder& file, std::int16_t port, std::s
       run.error = error.Number();
     }
   }
-  CloseAllFiles(data_file);
+  CloseDataFile(data_file);
   run.output = standard.Written();
   run.unread = standard.Unread();
   run.after = test::ReadFileBytes(path);

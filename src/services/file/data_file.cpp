@@ -72,7 +72,7 @@ int WriteAndFlush(DataFile& file, std::span<const std::uint8_t> field, std::int6
 // A failed write ends the file's use; a medium found full closes it at once.
 void RaiseWriteError(DataFile& file, int error) {
   if (error == errors::kDiskFull) {
-    CloseAllFiles(file);
+    CloseDataFile(file);
   }
   RaiseError(error);
 }
@@ -134,7 +134,7 @@ void FlushDataFile(DataFile& file) {
   }
 }
 
-void CloseAllFiles(DataFile& file) {
+void CloseDataFile(DataFile& file) {
   if (!file.IsOpen()) {
     return;
   }

@@ -35,6 +35,6 @@ void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_
 void WriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field);
 void FlushDataFile(DataFile& file);
 
-void CloseAllFiles(DataFile& file);
+void CloseDataFile(DataFile& file);
 
 } // namespace dockward

@@ -143,7 +143,7 @@ TEST_F(DataFileTest, FindsTheNameWithoutRegardToCase) {
     std::array<std::uint8_t, 1> field{};
     GetField(file, 1, field);
     EXPECT_EQ(field[0], *c.opened + 1) << label;
-    CloseAllFiles(file);
+    CloseDataFile(file);
   }
 }
 
@@ -203,7 +203,7 @@ TEST_F(DataFileTest, HoldsNoLockOnTheFile) {
   });
   EXPECT_EQ(others_lock, "locked");
   EXPECT_EQ(file.access, FileAccess::kReadWrite);
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,7 +227,7 @@ TEST_F(DataFileTest, ReadsZeroBytesBeyondTheEndOfAShortFile) {
     GetField(file, c.position, field);
     EXPECT_EQ(field, c.read) << "position " << c.position << ", width " << c.width;
   }
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 TEST_F(DataFileTest, AnEmptyFileOpensAndReadsAsZeros) {
@@ -236,7 +236,7 @@ TEST_F(DataFileTest, AnEmptyFileOpensAndReadsAsZeros) {
   Bytes field(2, 0xAA);
   GetField(file, 145153, field);
   EXPECT_EQ(field, Bytes(2, 0));
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 TEST_F(DataFileTest, WritesOnlyTheFieldAndAtOnce) {
@@ -253,7 +253,7 @@ TEST_F(DataFileTest, WritesOnlyTheFieldAndAtOnce) {
   EXPECT_EQ(files.flushes, 1);
   PutField(file, 1, Bytes{7});
   EXPECT_EQ(files.flushes, 2);
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 // A program started by this one must not inherit the data file.
@@ -261,7 +261,7 @@ TEST_F(DataFileTest, TheFileIsClosedOnExec) {
   WriteFileBytes(dir_.File("cxdata.dat"), {1});
   DataFile file = OpenDataFile(files_);
   EXPECT_NE(fcntl(file.handle, F_GETFD) & FD_CLOEXEC, 0);
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 TEST_F(DataFileTest, AWriteBeyondTheEndMakesTheFileEndWithIt) {
@@ -275,7 +275,7 @@ TEST_F(DataFileTest, AWriteBeyondTheEndMakesTheFileEndWithIt) {
   ASSERT_EQ(after.size(), 11u);
   EXPECT_EQ(Bytes(after.begin(), after.begin() + 4), (Bytes{1, 2, 3, 9}));
   EXPECT_EQ(Bytes(after.end() - 2, after.end()), (Bytes{7, 8}));
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 TEST_F(DataFileTest, APositionBelowOneRaises63BeforeAnyTransfer) {
@@ -292,15 +292,15 @@ TEST_F(DataFileTest, APositionBelowOneRaises63BeforeAnyTransfer) {
   }
   EXPECT_EQ(files.reads.size() + files.writes.size(), 0u);
   EXPECT_EQ(ReadFileBytes(dir_.File("cxdata.dat")), (Bytes{1, 2, 3}));
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 TEST_F(DataFileTest, ClosingClosesTheFileOnce) {
   WriteFileBytes(dir_.File("cxdata.dat"), {1});
   test::TestFileSystem files;
   DataFile file = OpenDataFile(files);
-  CloseAllFiles(file);
-  CloseAllFiles(file);
+  CloseDataFile(file);
+  CloseDataFile(file);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(files.closes, 1);
 }
@@ -351,7 +351,7 @@ TEST_F(DataFileTest, OpeningFallsBackToLessAccessAndTellsItsFailures) {
     EXPECT_EQ(files.opens, c.tried) << c.name;
     if (file) {
       EXPECT_EQ(file->access, c.tried.back()) << c.name;
-      CloseAllFiles(*file);
+      CloseDataFile(*file);
     }
   }
 }
@@ -396,7 +396,7 @@ TEST_F(DataFileTest, ATransferFailureRaisesItsNumberAndAFullMediumClosesTheFile)
     }
     EXPECT_EQ(file.IsOpen(), !c.closed) << c.name;
     EXPECT_EQ(files.closes, c.closed ? 1 : 0) << c.name;
-    CloseAllFiles(file);
+    CloseDataFile(file);
   }
 }
 
@@ -426,7 +426,7 @@ TEST_F(DataFileTest, AFailingFlushIsTheWritesFailure) {
     EXPECT_EQ(files.flushes, 1) << c.name;
     EXPECT_EQ(file.IsOpen(), !c.closed) << c.name;
     EXPECT_EQ(ReadFileBytes(dir_.File("cxdata.dat")), (Bytes{1, 9})) << c.name;
-    CloseAllFiles(file);
+    CloseDataFile(file);
   }
 }
 
@@ -440,7 +440,7 @@ TEST_F(DataFileTest, AShortWriteRaises61AndLeavesTheFileClosed) {
     EXPECT_EQ(RaisedError([&] { PutField(file, 1, Bytes(20, 'n')); }), errors::kDiskFull)
         << stored << " bytes stored";
     EXPECT_FALSE(file.IsOpen());
-    CloseAllFiles(file);
+    CloseDataFile(file);
     EXPECT_EQ(files.closes, 1) << stored << " bytes stored";
     Bytes field(1, 0);
     EXPECT_NE(RaisedError([&] { GetField(file, 1, field); }), 0) << stored << " bytes stored";

@@ -98,7 +98,7 @@ TEST_F(WindowsFileSystemTest, TheGameGoesOnReadingWritingAndRenamingTheOpenFile)
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   EXPECT_TRUE(game.IsOpen());
   EXPECT_NE(MoveFileExW(L"cxdata.dat", L"renamed.dat", 0), 0) << GetLastError();
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 TEST_F(WindowsFileSystemTest, AFileTheGameHoldsWithoutSharingRaises70AfterEveryAccess) {
@@ -118,7 +118,7 @@ TEST_F(WindowsFileSystemTest, AFileTheGameSharesForReadingOnlyIsShownAndAWriteRa
   GetField(file, kOnHand, field);
   EXPECT_EQ(field, (std::array<std::uint8_t, 2>{0x41, 0x41}));
   EXPECT_EQ(RaisedError([&] { PutField(file, kOnHand, field); }), errors::kPathFileAccess);
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 TEST_F(WindowsFileSystemTest, ARangeTheGameHasLockedRaises70AndTheRestIsRead) {
@@ -137,7 +137,7 @@ TEST_F(WindowsFileSystemTest, ARangeTheGameHasLockedRaises70AndTheRestIsRead) {
   GetField(file, kPortBase, field);
   EXPECT_EQ(RaisedError([&] { GetField(file, kOnHand, field); }), errors::kPermissionDenied);
   EXPECT_EQ(RaisedError([&] { PutField(file, kOnHand, field); }), errors::kPermissionDenied);
-  CloseAllFiles(file);
+  CloseDataFile(file);
 }
 
 TEST_F(WindowsFileSystemTest, ReadsAndWritesAtPositionsAndBeyondTheEnd) {
@@ -152,7 +152,7 @@ TEST_F(WindowsFileSystemTest, ReadsAndWritesAtPositionsAndBeyondTheEnd) {
   const std::array<std::uint8_t, 2> value{0x34, 0x12};
   PutField(file, 5, value);
   PutField(file, 21, value);
-  CloseAllFiles(file);
+  CloseDataFile(file);
   const test::Bytes after = test::ReadFileBytes(dir_.File("cxdata.dat"));
   ASSERT_EQ(after.size(), 22U);
   EXPECT_EQ(test::Int16At(after, 5), 0x1234);
@@ -172,7 +172,7 @@ TEST_F(WindowsFileSystemTest, AReadOnlyFileIsShownAndAWriteRaises75) {
   EXPECT_EQ(file.access, FileAccess::kReadOnly);
   const std::array<std::uint8_t, 2> value{1, 2};
   EXPECT_EQ(RaisedError([&] { PutField(file, kOnHand, value); }), errors::kPathFileAccess);
-  CloseAllFiles(file);
+  CloseDataFile(file);
   SetFileAttributesW(L"cxdata.dat", FILE_ATTRIBUTE_NORMAL);
 }
 

@@ -1,0 +1,50 @@
+#include "dockward_ports/port_book.h"
+
+#include "datafile/fields.h"
+
+#include <variant>
+
+namespace dockward::ports {
+
+namespace {
+
+struct StoreInBytes {
+  PortBytes& bytes;
+  void operator()(const IntegerStore& store) const { SetIntegerIn(bytes, store.spot, store.value); }
+  void operator()(const TextStore& store) const { SetTextIn(bytes, store.spot, store.text); }
+};
+
+} // namespace
+
+PortState& PortBook::Port(std::int16_t port) {
+  const auto found = ports_.find(port);
+  if (found != ports_.end()) {
+    return found->second;
+  }
+  PortState& state = ports_[port];
+  state.stored = ReadPortBytes(*file_, port);
+  state.changed = state.stored;
+  DecodePortRecord(port, state.changed, state.record);
+  return state;
+}
+
+std::optional<std::string> PortBook::RobberName(std::int16_t robber) {
+  if (!IsNamedUser(robber)) {
+    return std::nullopt;
+  }
+  const auto found = users_.find(robber);
+  if (found != users_.end()) {
+    return found->second;
+  }
+  return users_[robber] = ReadUserName(*file_, robber);
+}
+
+void PortBook::Apply(std::int16_t port, const FieldOutcome& outcome) {
+  PortState& state = Port(port);
+  for (const FieldStore& store : outcome.stores) {
+    std::visit(StoreInBytes{state.changed}, store);
+  }
+  DecodePortRecord(port, state.changed, state.record);
+}
+
+} // namespace dockward::ports

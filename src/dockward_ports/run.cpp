@@ -1,0 +1,86 @@
+#include "dockward_ports/run.h"
+
+#include "dockward_ports/command_line.h"
+#include "dockward_ports/exit_status.h"
+#include "dockward_ports/help_text.h"
+#include "dockward_ports/problem_report.h"
+#include "dockward_ports/subcommands.h"
+#include "services/error.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+
+namespace dockward::ports {
+
+namespace {
+
+void WriteText(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// The message of a numbered error: what the run says about it, else the error's own text.
+std::string MessageOf(const RunError& error) {
+  if (!error.Detail().empty()) {
+    return error.Detail();
+  }
+  return "cxdata.dat: " + std::string(ErrorMessages(error.Number())) + " (error " +
+         std::to_string(error.Number()) + ")";
+}
+
+struct SubcommandRun {
+  Subcommand subcommand;
+  int (*run)(FileSystem& files, const CommandLine& line, const Outputs& outputs);
+};
+
+constexpr std::array<SubcommandRun, 4> kSubcommandRuns = {{
+    {Subcommand::kShow, RunShow},
+    {Subcommand::kCheck, RunCheck},
+    {Subcommand::kSet, RunSet},
+    {Subcommand::kApply, RunApply},
+}};
+
+int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
+  if (line.help) {
+    WriteText(outputs.out, HelpText(line.subcommand));
+    return kSuccess;
+  }
+  if (line.version) {
+    WriteText(outputs.out, VersionText());
+    return kSuccess;
+  }
+  const auto entry =
+      std::find_if(kSubcommandRuns.begin(), kSubcommandRuns.end(),
+                   [&](const SubcommandRun& run) { return run.subcommand == line.subcommand; });
+  return entry->run(files, line, outputs);
+}
+
+// A status that says so when the results could not all be written.
+int StatusAfterOutput(int status, const Outputs& outputs) {
+  if (std::fflush(outputs.out) == 0 && !std::ferror(outputs.out)) {
+    return status;
+  }
+#ifdef EPIPE
+  if (errno == EPIPE) {
+    return kReaderGone;
+  }
+#endif
+  ReportProblem(outputs.err, "standard output: write error");
+  return status == kSuccess || status == kFoundSomething ? kOutputFailed : status;
+}
+
+} // namespace
+
+int RunPorts(FileSystem& files, std::span<const char* const> arguments, const Outputs& outputs) {
+  int status = kSuccess;
+  try {
+    status = RunSubcommand(files, ParseCommandLine(arguments), outputs);
+  } catch (const RunError& error) {
+    ReportProblem(outputs.err, MessageOf(error));
+    status = error.Number();
+  }
+  return StatusAfterOutput(status, outputs);
+}
+
+} // namespace dockward::ports

@@ -1,0 +1,68 @@
+#include "datafile/fields.h"
+#include "dockward_ports/exit_status.h"
+#include "dockward_ports/names.h"
+#include "dockward_ports/opened_data_file.h"
+#include "dockward_ports/port_book.h"
+#include "dockward_ports/port_list.h"
+#include "dockward_ports/shown_values.h"
+#include "dockward_ports/subcommands.h"
+
+#include <cstdio>
+#include <string>
+
+namespace dockward::ports {
+
+namespace {
+
+constexpr std::size_t kNameColumns = 20;
+
+constexpr std::string_view kTableHeader =
+    "PORT CL NAME                 ORE_ON ORG_ON EQU_ON ORE/DAY ORG/DAY EQU/DAY\n";
+
+void AppendNumber(std::string& out, const char* format, int value) {
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, format, value);
+  out.append(text, static_cast<std::size_t>(length));
+}
+
+// One line of the table for people, within 80 columns: the name as the console shows it.
+void AppendTableLine(std::string& out, std::int16_t port, const PortState& state) {
+  const PortRecord& record = state.record;
+  AppendNumber(out, "%4d", port);
+  AppendNumber(out, " %2d ", record.port_class);
+  const std::string name = NameOnScreen(TextIn(state.changed, port_fields::kPortName));
+  out += name;
+  out.append(kNameColumns - CharacterCount(name), ' ');
+  for (const std::int16_t on_hand : record.on_hand) {
+    AppendNumber(out, " %6d", on_hand);
+  }
+  for (const std::int16_t production : record.production) {
+    AppendNumber(out, " %7d", production);
+  }
+  out += '\n';
+}
+
+} // namespace
+
+int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
+  const std::vector<std::int16_t> ports = ParsePortList(line.operands[0]);
+  OpenedDataFile opened(files);
+  PortBook book(opened.File());
+  std::string out;
+  if (!line.json) {
+    out += kTableHeader;
+  }
+  for (const std::int16_t port : ports) {
+    const PortState& state = book.Port(port);
+    if (line.json) {
+      AppendShownRecord(out, port, state.changed, state.record,
+                        book.RobberName(state.record.robber));
+    } else {
+      AppendTableLine(out, port, state);
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), outputs.out);
+  return kSuccess;
+}
+
+} // namespace dockward::ports

@@ -1,0 +1,48 @@
+#include "dockward_ports/signal_hold.h"
+
+#include <array>
+#include <csignal>
+
+namespace dockward::ports {
+
+namespace {
+
+constexpr std::array kHeldSignals = {
+    SIGINT,
+    SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+#ifdef SIGQUIT
+    SIGQUIT,
+#endif
+};
+
+volatile std::sig_atomic_t arrived = 0;
+
+using Handler = void (*)(int);
+std::array<Handler, kHeldSignals.size()> previous{};
+
+extern "C" void NoteSignal(int signal_number) {
+  arrived = signal_number;
+}
+
+} // namespace
+
+SignalHold::SignalHold() {
+  arrived = 0;
+  for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
+    previous[i] = std::signal(kHeldSignals[i], NoteSignal);
+  }
+}
+
+SignalHold::~SignalHold() {
+  for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
+    std::signal(kHeldSignals[i], previous[i] == SIG_ERR ? SIG_DFL : previous[i]);
+  }
+  if (arrived != 0) {
+    std::raise(arrived);
+  }
+}
+
+} // namespace dockward::ports

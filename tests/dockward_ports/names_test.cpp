@@ -1,0 +1,66 @@
+#include "dockward_ports/names.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dockward::ports {
+namespace {
+
+TEST(NamesTest, EveryByteHasItsOwnCharacterAndTheTypableOnesComeBack) {
+  std::set<std::string> seen;
+  for (int byte = 0; byte <= 255; ++byte) {
+    SCOPED_TRACE(byte);
+    const std::string stored(1, static_cast<char>(byte));
+    const std::string utf8 = NameAsUtf8(stored);
+    EXPECT_TRUE(seen.insert(utf8).second) << "two bytes read the same";
+    EXPECT_EQ(CharacterCount(utf8), 1U);
+    const NameReading back = ReadNameToStore(utf8);
+    if (byte >= 32 && byte != 127) {
+      EXPECT_EQ(back.problem, "");
+      EXPECT_EQ(back.stored, stored);
+    } else {
+      EXPECT_NE(back.problem, "");
+    }
+    // On a screen, byte 0 shows as a blank and no byte as a control character.
+    const std::string shown = NameOnScreen(stored);
+    EXPECT_EQ(shown, byte == 0 ? " " : utf8);
+    EXPECT_GE(static_cast<unsigned char>(shown[0]), 32);
+  }
+}
+
+TEST(NamesTest, ANameToStoreIs1To20TypableCharacters) {
+  struct Case {
+    std::string utf8;
+    std::string stored; // empty: refused
+  };
+  const std::vector<Case> cases = {
+      {"Abc", "Abc"},
+      {"   ", "   "},
+      {"\u2591\u00e9\u00a0", "\xb0\x82\xff"},
+      {"12345678901234567890", "12345678901234567890"},
+      {"\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588"
+       "\u2588\u2588\u2588\u2588\u2588",
+       std::string(20, '\xdb')},
+      {"", ""},
+      {"123456789012345678901", ""},
+      {"a\tb", ""},
+      {"\u263a", ""},
+      {"\u2302", ""},
+      {std::string("a\0b", 3), ""},
+      {"\u4e00", ""},
+      {"\xff", ""},
+      {"\xc3", ""},
+      {"\xed\xa0\x80", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const NameReading reading = ReadNameToStore(c.utf8);
+    EXPECT_EQ(reading.stored, c.stored);
+    EXPECT_EQ(reading.problem.empty(), !c.stored.empty()) << reading.problem;
+  }
+}
+
+} // namespace
+} // namespace dockward::ports

@@ -1,0 +1,142 @@
+// The whole run of dockward-ports on a file system that logs each call and fails where a test
+// asks: what it reads and writes, in which order, how often it flushes, and the numbers of the
+// data file's failures as its exit status. The failures put in are errno values, so the test
+// is built where the file system speaks errno: the POSIX builds, which include unistd.h.
+
+#include "dockward_ports/run.h"
+#include "support/data_file_builder.h"
+#include "support/data_file_layout.h"
+#include "support/temp_dir.h"
+#include "support/test_file_system.h"
+#include "support/working_directory.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace dockward::ports {
+namespace {
+
+namespace layout = test::layout;
+
+class PortsRunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::PortFields port;
+    port.name = "Alpha Base";
+    port.stored_class = 4;
+    port.on_hand = {500, 600, 700};
+    port.production = {100, 200, 300};
+    port.price_change = {10, 25, -5};
+    test::DataFileBuilder file;
+    for (const int number : {5, 6, 7}) {
+      file.SetPort(number, port);
+    }
+    file.WriteTo(dir_.File("cxdata.dat"));
+    before_ = test::ReadFileBytes(dir_.File("cxdata.dat"));
+  }
+
+  int Run(std::vector<const char*> arguments) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = RunPorts(files_, arguments, {out, err});
+    out_ = TextOf(out);
+    err_ = TextOf(err);
+    return status;
+  }
+  int Apply(const std::string& lines) {
+    std::ofstream(dir_.File("in.jsonl"), std::ios::binary) << lines;
+    return Run({"apply", "in.jsonl"});
+  }
+  test::Bytes DataFileBytes() const { return test::ReadFileBytes(dir_.File("cxdata.dat")); }
+  static std::size_t Position(int port, layout::Stretch field) {
+    return layout::PortBase(port) + field.offset;
+  }
+
+  test::TempDir dir_;
+  test::WorkingDirectory cwd_{dir_.Path()};
+  test::TestFileSystem files_;
+  test::Bytes before_;
+  std::string out_;
+  std::string err_;
+
+private:
+  static std::string TextOf(std::FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
+      text += static_cast<char>(c);
+    }
+    std::fclose(stream);
+    return text;
+  }
+};
+
+// Lines out of order: the writes come in file order, only the fields that differ, with one
+// flush after the last.
+TEST_F(PortsRunTest, WritesTheFieldsThatDifferInFileOrderAndFlushesOnce) {
+  ASSERT_EQ(Apply("{\"port\":7,\"organics_on_hand\":50}\n"
+                  "{\"port\":5,\"last_robber\":9,\"fuel_ore_on_hand\":50}\n"
+                  "{\"port\":6,\"class\":4,\"name\":\"Alpha Base\"}\n"
+                  "{\"port\":5,\"fuel_ore_price_change\":10}\n"),
+            0)
+      << err_;
+  const std::vector<test::Transfer> expected = {
+      {Position(5, layout::kOnHand[0]), 2},
+      {Position(5, layout::kRobber), 2},
+      {Position(7, layout::kOnHand[1]), 2},
+  };
+  EXPECT_EQ(files_.writes, expected);
+  EXPECT_EQ(files_.flushes, 1);
+  EXPECT_EQ(files_.closes, 1);
+}
+
+// One read of each port's record, whatever the number of its lines, and none of any other.
+TEST_F(PortsRunTest, ReadsEachRecordOnce) {
+  ASSERT_EQ(Apply("{\"port\":6,\"fuel_ore_on_hand\":40}\n{\"port\":6,\"fuel_ore_on_hand\":30}\n"
+                  "{\"port\":5,\"fuel_ore_on_hand\":20}\n"),
+            0)
+      << err_;
+  const std::vector<test::Transfer> expected = {{layout::PortBase(6), 126},
+                                                {layout::PortBase(5), 126}};
+  EXPECT_EQ(files_.reads, expected);
+}
+
+TEST_F(PortsRunTest, NothingToChangeWritesAndFlushesNothing) {
+  ASSERT_EQ(Apply("{\"port\":5,\"fuel_ore_on_hand\":500}\n"), 0) << err_;
+  ASSERT_EQ(Run({"set", "5", "class=4", "--dry-run", "fuel_ore_on_hand=7"}), 0) << err_;
+  EXPECT_EQ(out_, "5\tfuel_ore_on_hand\t500\t7\n");
+  EXPECT_TRUE(files_.writes.empty());
+  EXPECT_EQ(files_.flushes, 0);
+}
+
+// The data file opened as dockward opens it: read only when nothing more is granted, so that
+// it can be shown, and a write then fails with dockward's number for a refused access.
+TEST_F(PortsRunTest, AReadOnlyDataFileIsShownAndAWriteFailsWith75) {
+  files_.open_errors = {EACCES, EACCES, 0};
+  EXPECT_EQ(Run({"show", "5"}), 0) << err_;
+  EXPECT_EQ(Run({"set", "5", "class=7"}), 75);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Path/File access error (error 75)\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+TEST_F(PortsRunTest, AFailureOfTheMediumGivesItsNumber) {
+  files_.short_write_at = 1;
+  EXPECT_EQ(Run({"set", "5", "class=7"}), 61);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Disk full (error 61)\n");
+  files_.short_write_at = 0;
+  // A fault found in bringing the writes to the medium is a write fault.
+  files_.flush_error = EIO;
+  EXPECT_EQ(Run({"set", "5", "class=7"}), 25);
+  files_.flush_error = 0;
+  files_.read_error = EIO;
+  EXPECT_EQ(Run({"show", "5"}), 57);
+  EXPECT_EQ(out_, "");
+}
+
+} // namespace
+} // namespace dockward::ports
