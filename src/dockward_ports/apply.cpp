@@ -7,7 +7,7 @@
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/shown_values.h"
-#include "dockward_ports/subcommands.h"
+#include "dockward_ports/subcommand_registry.h"
 #include "services/error.h"
 
 #include <algorithm>
@@ -192,8 +192,6 @@ bool TakeLines(std::FILE* input, Applier& applier) {
   return std::ferror(input) == 0;
 }
 
-} // namespace
-
 int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::string source = line.operands.empty() ? "-" : line.operands[0];
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_input(
@@ -218,5 +216,35 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
   WriteChanges(book, outputs, {line.dry_run, line.verbose});
   return kSuccess;
 }
+
+constexpr std::string_view kApplyHelp =
+    R"(Usage: dockward-ports apply [FILE] [--dry-run] [-v]
+Change fields as JSON Lines, as show --json writes them, from FILE or from
+standard input when FILE is - or missing. Each object has port and any of the
+other keys; a value equal to the stored one changes nothing, and
+last_robber_name can't be changed. Every line is checked first, in order, with
+the rules of set; when any is refused, each is reported and nothing is written.
+
+Options:
+      --dry-run    print what would change, write nothing
+  -v, --verbose    print each change as it is written
+      --help       show this help and exit
+
+A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
+)";
+
+} // namespace
+
+const SubcommandDefinition kApplySubcommand = {
+    .subcommand = Subcommand::kApply,
+    .name = "apply",
+    .synopsis = "[FILE]",
+    .summary = "change fields as JSON Lines, from FILE or stdin",
+    .needed_operands = {},
+    .most_operands = 1,
+    .options = {Option::kDryRun, Option::kVerbose},
+    .help = kApplyHelp,
+    .run = RunApply,
+};
 
 } // namespace dockward::ports

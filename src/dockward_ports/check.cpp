@@ -3,7 +3,7 @@
 #include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
-#include "dockward_ports/subcommands.h"
+#include "dockward_ports/subcommand_registry.h"
 
 #include <array>
 #include <cstdio>
@@ -67,8 +67,6 @@ void CheckNumbers(std::string& out, std::size_t& found, std::int16_t port, const
   }
 }
 
-} // namespace
-
 int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::vector<std::int16_t> ports =
       ParsePortList(line.operands.empty() ? std::string_view("all") : line.operands[0]);
@@ -85,5 +83,32 @@ int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs)
   std::fwrite(out.data(), 1, out.size(), outputs.out);
   return found == 0 ? kSuccess : kFoundSomething;
 }
+
+constexpr std::string_view kCheckHelp =
+    R"(Usage: dockward-ports check [PORTS]
+List every stored value that dockward's editor would refuse to write, a name
+whose length byte is above 20 and a stored class that disagrees with the class
+the price changes give, one line each, then a line with the count. PORTS is
+all by default. Reads only.
+
+Exit status: 0 when nothing is found, 1 when something is.
+
+Options:
+      --help       show this help and exit
+)";
+
+} // namespace
+
+const SubcommandDefinition kCheckSubcommand = {
+    .subcommand = Subcommand::kCheck,
+    .name = "check",
+    .synopsis = "[PORTS]",
+    .summary = "list the stored values that dockward would refuse",
+    .needed_operands = {},
+    .most_operands = 1,
+    .options = {},
+    .help = kCheckHelp,
+    .run = RunCheck,
+};
 
 } // namespace dockward::ports

@@ -1,89 +1,54 @@
 #include "dockward_ports/command_line.h"
 
 #include "dockward_ports/exit_status.h"
+#include "dockward_ports/subcommand_registry.h"
 #include "services/error.h"
 
 #include <array>
-#include <cstddef>
 #include <string_view>
 
 namespace dockward::ports {
 
 namespace {
 
-struct SubcommandName {
-  std::string_view name;
-  Subcommand subcommand;
-  // The operands it takes, and what is said when each of the first ones is missing.
-  std::size_t least;
-  std::size_t most;
-  std::array<std::string_view, 2> missing;
-};
-
-constexpr std::size_t kAny = static_cast<std::size_t>(-1);
-
-constexpr std::array<SubcommandName, 4> kSubcommands = {{
-    {"show", Subcommand::kShow, 1, 1, {"no PORTS given", ""}},
-    {"check", Subcommand::kCheck, 0, 1, {}},
-    {"set", Subcommand::kSet, 2, kAny, {"no PORT given", "no FIELD=VALUE given"}},
-    {"apply", Subcommand::kApply, 0, 1, {}},
-}};
-
-struct Option {
+struct OptionSpelling {
   std::string_view spelling;
+  Option option;
   bool CommandLine::*flag;
-  // The subcommands that take it; none for the options of the program itself.
-  std::array<Subcommand, 2> taken_by;
 };
 
-constexpr std::array<Option, 7> kOptions = {{
-    {"--help", &CommandLine::help, {}},
-    {"--version", &CommandLine::version, {}},
-    {"--json", &CommandLine::json, {Subcommand::kShow, Subcommand::kShow}},
-    {"--dry-run", &CommandLine::dry_run, {Subcommand::kSet, Subcommand::kApply}},
-    {"-v", &CommandLine::verbose, {Subcommand::kSet, Subcommand::kApply}},
-    {"--verbose", &CommandLine::verbose, {Subcommand::kSet, Subcommand::kApply}},
-    {"-h", &CommandLine::help, {}},
+constexpr std::array<OptionSpelling, 7> kOptionSpellings = {{
+    {"--help", Option::kHelp, &CommandLine::help},
+    {"--version", Option::kVersion, &CommandLine::version},
+    {"--json", Option::kJson, &CommandLine::json},
+    {"--dry-run", Option::kDryRun, &CommandLine::dry_run},
+    {"-v", Option::kVerbose, &CommandLine::verbose},
+    {"--verbose", Option::kVerbose, &CommandLine::verbose},
+    {"-h", Option::kHelp, &CommandLine::help},
 }};
+
+// What the program takes before its subcommand, and every subcommand after it.
+constexpr OptionSet kProgramOptions = {Option::kHelp, Option::kVersion};
 
 [[noreturn]] void RaiseUsage(std::string detail) {
   RaiseError(kUsageError,
              std::move(detail) + "\nTry 'dockward-ports --help' for more information.");
 }
 
-const SubcommandName* FindSubcommand(std::string_view name) {
-  for (const SubcommandName& entry : kSubcommands) {
-    if (entry.name == name) {
-      return &entry;
-    }
-  }
-  return nullptr;
-}
-
-const SubcommandName& EntryOf(Subcommand subcommand) {
-  for (const SubcommandName& entry : kSubcommands) {
-    if (entry.subcommand == subcommand) {
-      return entry;
-    }
-  }
-  return kSubcommands[0];
-}
-
-bool TakesOption(const Option& option, Subcommand subcommand) {
-  const bool for_all = option.taken_by[0] == Subcommand::kNone;
-  return for_all || option.taken_by[0] == subcommand || option.taken_by[1] == subcommand;
+bool TakesOption(const SubcommandDefinition* definition, Option option) {
+  return kProgramOptions.Has(option) || (definition != nullptr && definition->options.Has(option));
 }
 
 void TakeOption(CommandLine& line, std::string_view word) {
-  for (const Option& option : kOptions) {
-    if (option.spelling == word && TakesOption(option, line.subcommand)) {
-      line.*option.flag = true;
+  const SubcommandDefinition* definition = DefinitionOf(line.subcommand);
+  for (const OptionSpelling& spelling : kOptionSpellings) {
+    if (spelling.spelling == word && TakesOption(definition, spelling.option)) {
+      line.*spelling.flag = true;
       return;
     }
   }
-  const std::string where = line.subcommand == Subcommand::kNone
-                                ? std::string()
-                                : std::string(EntryOf(line.subcommand).name) + ": ";
+  const std::string where =
+      definition == nullptr ? std::string() : std::string(definition->name) + ": ";
   RaiseUsage(where + "unknown option '" + std::string(word) + "'");
 }
 
@@ -92,13 +57,14 @@ bool IsOption(std::string_view word) {
 }
 
 void CheckOperandCount(const CommandLine& line) {
-  const SubcommandName& entry = EntryOf(line.subcommand);
-  const std::string name(entry.name);
-  if (line.operands.size() < entry.least) {
-    RaiseUsage(name + ": " + std::string(entry.missing[line.operands.size()]));
+  const SubcommandDefinition& definition = *DefinitionOf(line.subcommand);
+  const std::string name(definition.name);
+  const std::size_t given = line.operands.size();
+  if (given < definition.needed_operands.size()) {
+    RaiseUsage(name + ": " + std::string(definition.needed_operands[given]));
   }
-  if (line.operands.size() > entry.most) {
-    RaiseUsage(name + ": unexpected argument '" + line.operands[entry.most] + "'");
+  if (given > definition.most_operands) {
+    RaiseUsage(name + ": unexpected argument '" + line.operands[definition.most_operands] + "'");
   }
 }
 
@@ -114,11 +80,11 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else if (!options_ended && IsOption(word)) {
       TakeOption(line, word);
     } else if (line.subcommand == Subcommand::kNone) {
-      const SubcommandName* entry = FindSubcommand(word);
-      if (entry == nullptr) {
+      const SubcommandDefinition* definition = SubcommandNamed(word);
+      if (definition == nullptr) {
         RaiseUsage("unknown subcommand '" + std::string(word) + "'");
       }
-      line.subcommand = entry->subcommand;
+      line.subcommand = definition->subcommand;
     } else {
       line.operands.emplace_back(word);
     }

@@ -2,13 +2,34 @@
 
 // dockward-ports' command line: a subcommand and its operands and options, in any order.
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace dockward::ports {
 
+// The subcommands, in the order the program's help lists them; the registry holds what each
+// one is.
 enum class Subcommand { kNone, kShow, kCheck, kSet, kApply };
+
+enum class Option { kHelp, kVersion, kJson, kDryRun, kVerbose };
+
+// The options that a subcommand takes.
+class OptionSet {
+public:
+  constexpr OptionSet(std::initializer_list<Option> options) {
+    for (const Option option : options) {
+      bits_ |= BitOf(option);
+    }
+  }
+  constexpr bool Has(Option option) const { return (bits_ & BitOf(option)) != 0; }
+
+private:
+  static constexpr unsigned BitOf(Option option) { return 1U << static_cast<unsigned>(option); }
+
+  unsigned bits_ = 0;
+};
 
 struct CommandLine {
   Subcommand subcommand = Subcommand::kNone;

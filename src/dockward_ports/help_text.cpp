@@ -1,23 +1,20 @@
 #include "dockward_ports/help_text.h"
 
-#include <array>
-#include <utility>
+#include "dockward_ports/subcommand_registry.h"
 
 namespace dockward::ports {
 
 namespace {
 
-constexpr std::string_view kProgramHelp =
+constexpr std::string_view kProgramUsage =
     R"(Usage: dockward-ports SUBCOMMAND [OPTION]... [ARGUMENT]...
 Show, check and change the port records of cxdata.dat in the current directory,
 with the rules of dockward's own edits.
 
 Subcommands:
-  show PORTS [--json]        show the ports as a table, or as JSON Lines
-  check [PORTS]              list the stored values that dockward would refuse
-  set PORT FIELD=VALUE...    change fields of one port
-  apply [FILE]               change fields as JSON Lines, from FILE or stdin
+)";
 
+constexpr std::string_view kProgramDetails = R"(
 PORTS is all, a port N, a range N-M, or a comma-separated list of these
 (1-3,17,200-210); ports are 1 to 400.
 
@@ -33,88 +30,25 @@ error number (53 not found, 75 access refused, ...).
 'dockward-ports SUBCOMMAND --help' describes one subcommand.
 )";
 
-constexpr std::string_view kShowHelp =
-    R"(Usage: dockward-ports show PORTS [--json]
-Show the ports as the record screen of dockward shows them: a table, one port
-a line under a header, or with --json one JSON object a line, in port order,
-with the keys port, name, class, last_ship, last_robber, last_robber_name,
-fuel_ore_on_hand, organics_on_hand, equipment_on_hand, fuel_ore_production,
-organics_production, equipment_production, fuel_ore_price_change,
-organics_price_change and equipment_price_change.
+// The subcommand's name and synopsis, then what it does from this column on.
+constexpr std::size_t kSummaryColumn = 29;
 
-PORTS is all, a port N, a range N-M, or a comma-separated list of these.
-
-Options:
-      --json       write JSON Lines, as apply reads them
-      --help       show this help and exit
-)";
-
-constexpr std::string_view kCheckHelp =
-    R"(Usage: dockward-ports check [PORTS]
-List every stored value that dockward's editor would refuse to write, a name
-whose length byte is above 20 and a stored class that disagrees with the class
-the price changes give, one line each, then a line with the count. PORTS is
-all by default. Reads only.
-
-Exit status: 0 when nothing is found, 1 when something is.
-
-Options:
-      --help       show this help and exit
-)";
-
-constexpr std::string_view kSetHelp =
-    R"(Usage: dockward-ports set PORT FIELD=VALUE... [--dry-run] [-v]
-Change fields of one port. Each assignment is checked by the rule of dockward's
-edit of that field, against the record as the assignments before it left it;
-only when every one is accepted are the bytes that differ written.
-
-FIELD is one of name, class, last_ship, last_robber, fuel_ore_on_hand,
-organics_on_hand, equipment_on_hand, fuel_ore_production, organics_production,
-equipment_production, fuel_ore_price_change, organics_price_change,
-equipment_price_change. A number is a plain integer; a name is 1 to 20
-characters of code page 437 that can be typed; last_robber= or 0 sets nobody.
-
-Options:
-      --dry-run    print what would change, write nothing
-  -v, --verbose    print each change as it is written
-      --help       show this help and exit
-
-A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
-)";
-
-constexpr std::string_view kApplyHelp =
-    R"(Usage: dockward-ports apply [FILE] [--dry-run] [-v]
-Change fields as JSON Lines, as show --json writes them, from FILE or from
-standard input when FILE is - or missing. Each object has port and any of the
-other keys; a value equal to the stored one changes nothing, and
-last_robber_name can't be changed. Every line is checked first, in order, with
-the rules of set; when any is refused, each is reported and nothing is written.
-
-Options:
-      --dry-run    print what would change, write nothing
-  -v, --verbose    print each change as it is written
-      --help       show this help and exit
-
-A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
-)";
-
-constexpr std::array<std::pair<Subcommand, std::string_view>, 5> kHelpTexts = {{
-    {Subcommand::kNone, kProgramHelp},
-    {Subcommand::kShow, kShowHelp},
-    {Subcommand::kCheck, kCheckHelp},
-    {Subcommand::kSet, kSetHelp},
-    {Subcommand::kApply, kApplyHelp},
-}};
+std::string ProgramHelp() {
+  std::string help(kProgramUsage);
+  for (const SubcommandDefinition* definition : AllSubcommands()) {
+    std::string usage =
+        "  " + std::string(definition->name) + " " + std::string(definition->synopsis);
+    usage.resize(std::max(usage.size() + 1, kSummaryColumn), ' ');
+    help += usage + std::string(definition->summary) + "\n";
+  }
+  return help += kProgramDetails;
+}
 
 } // namespace
 
-std::string_view HelpText(Subcommand subcommand) {
-  for (const auto& [entry, text] : kHelpTexts) {
-    if (entry == subcommand) {
-      return text;
-    }
-  }
-  return kProgramHelp;
+std::string HelpText(Subcommand subcommand) {
+  const SubcommandDefinition* definition = DefinitionOf(subcommand);
+  return definition == nullptr ? ProgramHelp() : std::string(definition->help);
 }
 
 std::string_view VersionText() {

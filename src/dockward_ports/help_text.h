@@ -2,12 +2,14 @@
 
 #include "dockward_ports/command_line.h"
 
+#include <string>
 #include <string_view>
 
 namespace dockward::ports {
 
-// What --help prints: the program's usage, or one subcommand's.
-std::string_view HelpText(Subcommand subcommand);
+// What --help prints: the program's usage, with a line for each subcommand, or one
+// subcommand's own.
+std::string HelpText(Subcommand subcommand);
 // What --version prints.
 std::string_view VersionText();
 

@@ -4,11 +4,9 @@
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/help_text.h"
 #include "dockward_ports/problem_report.h"
-#include "dockward_ports/subcommands.h"
+#include "dockward_ports/subcommand_registry.h"
 #include "services/error.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <string>
 
@@ -29,18 +27,6 @@ std::string MessageOf(const RunError& error) {
          std::to_string(error.Number()) + ")";
 }
 
-struct SubcommandRun {
-  Subcommand subcommand;
-  int (*run)(FileSystem& files, const CommandLine& line, const Outputs& outputs);
-};
-
-constexpr std::array<SubcommandRun, 4> kSubcommandRuns = {{
-    {Subcommand::kShow, RunShow},
-    {Subcommand::kCheck, RunCheck},
-    {Subcommand::kSet, RunSet},
-    {Subcommand::kApply, RunApply},
-}};
-
 int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   if (line.help) {
     WriteText(outputs.out, HelpText(line.subcommand));
@@ -50,10 +36,8 @@ int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& out
     WriteText(outputs.out, VersionText());
     return kSuccess;
   }
-  const auto entry =
-      std::find_if(kSubcommandRuns.begin(), kSubcommandRuns.end(),
-                   [&](const SubcommandRun& run) { return run.subcommand == line.subcommand; });
-  return entry->run(files, line, outputs);
+  // The command line names a subcommand whenever it asks for neither.
+  return DefinitionOf(line.subcommand)->run(files, line, outputs);
 }
 
 // A status that says so when the results could not all be written.

@@ -5,9 +5,10 @@
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/problem_report.h"
-#include "dockward_ports/subcommands.h"
+#include "dockward_ports/subcommand_registry.h"
 #include "services/error.h"
 
+#include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -54,8 +55,6 @@ std::string Quoted(const WritableField& field, const std::string& value) {
   return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-} // namespace
-
 int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::optional<std::int16_t> port = ReadPortNumber(line.operands[0]);
   if (!port) {
@@ -85,5 +84,42 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   WriteChanges(book, outputs, {line.dry_run, line.verbose});
   return kSuccess;
 }
+
+constexpr std::string_view kSetHelp =
+    R"(Usage: dockward-ports set PORT FIELD=VALUE... [--dry-run] [-v]
+Change fields of one port. Each assignment is checked by the rule of dockward's
+edit of that field, against the record as the assignments before it left it;
+only when every one is accepted are the bytes that differ written.
+
+FIELD is one of name, class, last_ship, last_robber, fuel_ore_on_hand,
+organics_on_hand, equipment_on_hand, fuel_ore_production, organics_production,
+equipment_production, fuel_ore_price_change, organics_price_change,
+equipment_price_change. A number is a plain integer; a name is 1 to 20
+characters of code page 437 that can be typed; last_robber= or 0 sets nobody.
+
+Options:
+      --dry-run    print what would change, write nothing
+  -v, --verbose    print each change as it is written
+      --help       show this help and exit
+
+A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
+)";
+
+constexpr std::array<std::string_view, 2> kNeededOperands = {"no PORT given",
+                                                             "no FIELD=VALUE given"};
+
+} // namespace
+
+const SubcommandDefinition kSetSubcommand = {
+    .subcommand = Subcommand::kSet,
+    .name = "set",
+    .synopsis = "PORT FIELD=VALUE...",
+    .summary = "change fields of one port",
+    .needed_operands = kNeededOperands,
+    .most_operands = kAnyNumber,
+    .options = {Option::kDryRun, Option::kVerbose},
+    .help = kSetHelp,
+    .run = RunSet,
+};
 
 } // namespace dockward::ports

@@ -5,8 +5,9 @@
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/shown_values.h"
-#include "dockward_ports/subcommands.h"
+#include "dockward_ports/subcommand_registry.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -42,8 +43,6 @@ void AppendTableLine(std::string& out, std::int16_t port, const PortState& state
   out += '\n';
 }
 
-} // namespace
-
 int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::vector<std::int16_t> ports = ParsePortList(line.operands[0]);
   OpenedDataFile opened(files);
@@ -64,5 +63,37 @@ int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) 
   std::fwrite(out.data(), 1, out.size(), outputs.out);
   return kSuccess;
 }
+
+constexpr std::string_view kShowHelp =
+    R"(Usage: dockward-ports show PORTS [--json]
+Show the ports as the record screen of dockward shows them: a table, one port
+a line under a header, or with --json one JSON object a line, in port order,
+with the keys port, name, class, last_ship, last_robber, last_robber_name,
+fuel_ore_on_hand, organics_on_hand, equipment_on_hand, fuel_ore_production,
+organics_production, equipment_production, fuel_ore_price_change,
+organics_price_change and equipment_price_change.
+
+PORTS is all, a port N, a range N-M, or a comma-separated list of these.
+
+Options:
+      --json       write JSON Lines, as apply reads them
+      --help       show this help and exit
+)";
+
+constexpr std::array<std::string_view, 1> kNeededOperands = {"no PORTS given"};
+
+} // namespace
+
+const SubcommandDefinition kShowSubcommand = {
+    .subcommand = Subcommand::kShow,
+    .name = "show",
+    .synopsis = "PORTS [--json]",
+    .summary = "show the ports as a table, or as JSON Lines",
+    .needed_operands = kNeededOperands,
+    .most_operands = 1,
+    .options = {Option::kJson},
+    .help = kShowHelp,
+    .run = RunShow,
+};
 
 } // namespace dockward::ports
