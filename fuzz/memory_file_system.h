@@ -7,6 +7,7 @@
 #include "services/platform/platform.h"
 #include "services/platform/posix/posix_platform.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,9 @@ public:
   void LimitWrites(std::size_t bytes) { write_budget_ = bytes; }
 
   SysResult Open(const std::string& name, FileAccess access) override;
+  // It holds the data file alone: nothing is created, and there is no other directory.
+  SysResult CreateNew(const std::string&) override { return {0, EACCES}; }
+  SysResult ChangeDirectory(const std::string&) override { return {0, ENOENT}; }
   std::vector<std::string> ListCurrentDirectory() override { return {name_}; }
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override;
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;

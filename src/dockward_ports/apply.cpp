@@ -8,6 +8,7 @@
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/undo_file.h"
 #include "services/error.h"
 
 #include <algorithm>
@@ -213,12 +214,15 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
                                  (applier.RefusedLines() == 1 ? " line" : " lines") +
                                  " refused, nothing written");
   }
+  if (!line.undo_file.empty()) {
+    WriteUndoFile(files, "apply", line.undo_file, book);
+  }
   WriteChanges(book, outputs, {line.dry_run, line.verbose});
   return kSuccess;
 }
 
 constexpr std::string_view kApplyHelp =
-    R"(Usage: dockward-ports apply [FILE] [--dry-run] [-v]
+    R"(Usage: dockward-ports apply [FILE] [--dry-run] [-v] [--undo FILE]
 Change fields as JSON Lines, as show --json writes them, from FILE or from
 standard input when FILE is - or missing. Each object has port and any of the
 other keys; a value equal to the stored one changes nothing, and
@@ -228,9 +232,13 @@ the rules of set; when any is refused, each is reported and nothing is written.
 Options:
       --dry-run    print what would change, write nothing
   -v, --verbose    print each change as it is written
+      --undo FILE  before writing, write to FILE (which must not exist yet) the
+                   JSON Lines that put back every value the run changes
       --help       show this help and exit
 
-A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
+A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON. The undo
+file is written also with --dry-run, and empty when nothing changes; apply reads
+it back. Exit status 73 when it exists or can't be written: nothing is written.
 )";
 
 } // namespace
@@ -242,7 +250,7 @@ const SubcommandDefinition kApplySubcommand = {
     .summary = "change fields as JSON Lines, from FILE or stdin",
     .needed_operands = {},
     .most_operands = 1,
-    .options = {Option::kDryRun, Option::kVerbose},
+    .options = {Option::kDryRun, Option::kVerbose, Option::kUndo},
     .help = kApplyHelp,
     .run = RunApply,
 };

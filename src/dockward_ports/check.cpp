@@ -3,11 +3,14 @@
 #include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
+#include "dockward_ports/shown_values.h"
 #include "dockward_ports/subcommand_registry.h"
 
 #include <array>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace dockward::ports {
 
@@ -25,33 +28,38 @@ constexpr std::array<NameField, 2> kNameFields = {{
     {"last_ship", port_fields::kLastShipName},
 }};
 
-void Report(std::string& out, std::size_t& found, std::int16_t port, const std::string& what) {
-  out += "port " + std::to_string(port) + ": " + what + "\n";
-  ++found;
-}
+// One stored value that a rule refuses: the line for people reads "port 5: " + subject, the
+// value and the problem; a script knows the subject by its key.
+struct Finding {
+  std::int16_t port;
+  std::string subject;
+  std::string key;
+  int value;
+  std::string problem;
+};
 
-// The lengths that no name can have, and a stored class that the signs contradict.
-void CheckStoredOnly(std::string& out, std::size_t& found, std::int16_t port,
-                     const PortState& state) {
+// The lengths that no name can have, and a stored class that the signs contradict. No key of
+// show --json names either, so each has a key of its own.
+void CheckStoredOnly(std::vector<Finding>& found, std::int16_t port, const PortState& state) {
   for (const NameField& field : kNameFields) {
     const std::uint8_t length = state.stored[static_cast<std::size_t>(field.spot.length.offset)];
     if (length > field.spot.text.width) {
-      Report(out, found, port,
-             std::string(field.name) + " length " + std::to_string(length) + " is more than " +
-                 std::to_string(field.spot.text.width));
+      found.push_back({port, std::string(field.name) + " length",
+                       std::string(field.name) + "_length", length,
+                       "is more than " + std::to_string(field.spot.text.width)});
     }
   }
   const std::int16_t stored_class = IntegerIn(state.stored, port_fields::kStoredClass);
   if (port >= kFirstClassedPort && stored_class != state.record.port_class) {
-    Report(out, found, port,
-           "class " + std::to_string(stored_class) + " as stored disagrees with class " +
-               std::to_string(state.record.port_class) + " from the signs of the price changes");
+    found.push_back({port, "class", "stored_class", stored_class,
+                     "as stored disagrees with class " + std::to_string(state.record.port_class) +
+                         " from the signs of the price changes"});
   }
 }
 
 // Each number the record holds, given to its field's rule as an answer; the class is the
 // one the signs give, which its rule always takes.
-void CheckNumbers(std::string& out, std::size_t& found, std::int16_t port, const PortState& state) {
+void CheckNumbers(std::vector<Finding>& found, std::int16_t port, const PortState& state) {
   for (const WritableField& field : WritableFields()) {
     const std::optional<std::int16_t> held = field.held(field, state.record);
     if (!held || (field.refuse_before != nullptr && field.refuse_before(port, state.record))) {
@@ -61,10 +69,33 @@ void CheckNumbers(std::string& out, std::size_t& found, std::int16_t port, const
     const std::string text = nobody ? std::string() : std::to_string(*held);
     const FieldOutcome outcome = field.rule(field, state.record, FieldAnswer{text, *held});
     if (outcome.refusal) {
-      Report(out, found, port,
-             std::string(field.name) + " " + std::to_string(*held) + " " + outcome.refusal->reason);
+      found.push_back(
+          {port, std::string(field.name), std::string(field.name), *held, outcome.refusal->reason});
     }
   }
+}
+
+std::string TextReport(const std::vector<Finding>& found) {
+  std::string out;
+  for (const Finding& finding : found) {
+    out += "port " + std::to_string(finding.port) + ": " + finding.subject + " " +
+           std::to_string(finding.value) + " " + finding.problem + "\n";
+  }
+  return out + std::to_string(found.size()) + (found.size() == 1 ? " problem" : " problems") +
+         " found\n";
+}
+
+std::string JsonReport(const std::vector<Finding>& found) {
+  std::string out;
+  for (const Finding& finding : found) {
+    nlohmann::ordered_json object;
+    object[std::string(kPortKey)] = finding.port;
+    object["field"] = finding.key;
+    object["value"] = finding.value;
+    object["problem"] = finding.problem;
+    out += object.dump() + "\n";
+  }
+  return out;
 }
 
 int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
@@ -72,20 +103,19 @@ int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs)
       ParsePortList(line.operands.empty() ? std::string_view("all") : line.operands[0]);
   OpenedDataFile opened(files);
   PortBook book(opened.File());
-  std::string out;
-  std::size_t found = 0;
+  std::vector<Finding> found;
   for (const std::int16_t port : ports) {
     const PortState& state = book.Port(port);
-    CheckStoredOnly(out, found, port, state);
-    CheckNumbers(out, found, port, state);
+    CheckStoredOnly(found, port, state);
+    CheckNumbers(found, port, state);
   }
-  out += std::to_string(found) + (found == 1 ? " problem" : " problems") + " found\n";
+  const std::string out = line.json ? JsonReport(found) : TextReport(found);
   std::fwrite(out.data(), 1, out.size(), outputs.out);
-  return found == 0 ? kSuccess : kFoundSomething;
+  return found.empty() ? kSuccess : kFoundSomething;
 }
 
 constexpr std::string_view kCheckHelp =
-    R"(Usage: dockward-ports check [PORTS]
+    R"(Usage: dockward-ports check [PORTS] [--json]
 List every stored value that dockward's editor would refuse to write, a name
 whose length byte is above 20 and a stored class that disagrees with the class
 the price changes give, one line each, then a line with the count. PORTS is
@@ -94,6 +124,8 @@ all by default. Reads only.
 Exit status: 0 when nothing is found, 1 when something is.
 
 Options:
+      --json       write one JSON object a problem, with the keys port, field,
+                   value and problem, and no count
       --help       show this help and exit
 )";
 
@@ -106,7 +138,7 @@ const SubcommandDefinition kCheckSubcommand = {
     .summary = "list the stored values that dockward would refuse",
     .needed_operands = {},
     .most_operands = 1,
-    .options = {},
+    .options = {Option::kJson},
     .help = kCheckHelp,
     .run = RunCheck,
 };

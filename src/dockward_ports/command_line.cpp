@@ -11,24 +11,31 @@ namespace dockward::ports {
 
 namespace {
 
+// An option sets a flag, or takes the word after it as its value, named in the messages.
 struct OptionSpelling {
   std::string_view spelling;
   Option option;
   bool CommandLine::*flag;
+  std::string CommandLine::*value;
+  std::string_view value_name;
 };
 
-constexpr std::array<OptionSpelling, 7> kOptionSpellings = {{
-    {"--help", Option::kHelp, &CommandLine::help},
-    {"--version", Option::kVersion, &CommandLine::version},
-    {"--json", Option::kJson, &CommandLine::json},
-    {"--dry-run", Option::kDryRun, &CommandLine::dry_run},
-    {"-v", Option::kVerbose, &CommandLine::verbose},
-    {"--verbose", Option::kVerbose, &CommandLine::verbose},
-    {"-h", Option::kHelp, &CommandLine::help},
+constexpr std::array<OptionSpelling, 10> kOptionSpellings = {{
+    {"--help", Option::kHelp, &CommandLine::help, nullptr, {}},
+    {"--version", Option::kVersion, &CommandLine::version, nullptr, {}},
+    {"-C", Option::kDirectory, nullptr, &CommandLine::directory, "DIR"},
+    {"--json", Option::kJson, &CommandLine::json, nullptr, {}},
+    {"--dry-run", Option::kDryRun, &CommandLine::dry_run, nullptr, {}},
+    {"-v", Option::kVerbose, &CommandLine::verbose, nullptr, {}},
+    {"--verbose", Option::kVerbose, &CommandLine::verbose, nullptr, {}},
+    {"--reverse", Option::kReverse, &CommandLine::reverse, nullptr, {}},
+    {"--undo", Option::kUndo, nullptr, &CommandLine::undo_file, "FILE"},
+    {"-h", Option::kHelp, &CommandLine::help, nullptr, {}},
 }};
 
-// What the program takes before its subcommand, and every subcommand after it.
-constexpr OptionSet kProgramOptions = {Option::kHelp, Option::kVersion};
+// What the program takes before its subcommand, and what every subcommand takes after it.
+constexpr OptionSet kProgramOptions = {Option::kHelp, Option::kVersion, Option::kDirectory};
+constexpr OptionSet kEverySubcommandsOptions = {Option::kHelp, Option::kVersion};
 
 [[noreturn]] void RaiseUsage(std::string detail) {
   RaiseError(kUsageError,
@@ -36,19 +43,36 @@ constexpr OptionSet kProgramOptions = {Option::kHelp, Option::kVersion};
 }
 
 bool TakesOption(const SubcommandDefinition* definition, Option option) {
-  return kProgramOptions.Has(option) || (definition != nullptr && definition->options.Has(option));
+  if (definition == nullptr) {
+    return kProgramOptions.Has(option);
+  }
+  return kEverySubcommandsOptions.Has(option) || definition->options.Has(option);
 }
 
-void TakeOption(CommandLine& line, std::string_view word) {
+// The option that word spells; next is the word after it, which an option with a value takes.
+// Gives whether it took next.
+bool TakeOption(CommandLine& line, std::string_view word, const char* next) {
   const SubcommandDefinition* definition = DefinitionOf(line.subcommand);
-  for (const OptionSpelling& spelling : kOptionSpellings) {
-    if (spelling.spelling == word && TakesOption(definition, spelling.option)) {
-      line.*spelling.flag = true;
-      return;
-    }
-  }
   const std::string where =
       definition == nullptr ? std::string() : std::string(definition->name) + ": ";
+  for (const OptionSpelling& spelling : kOptionSpellings) {
+    if (spelling.spelling != word || !TakesOption(definition, spelling.option)) {
+      continue;
+    }
+    if (spelling.flag != nullptr) {
+      line.*spelling.flag = true;
+      return false;
+    }
+    if (next == nullptr || *next == '\0') {
+      RaiseUsage(where + "option '" + std::string(word) + "' needs a " +
+                 std::string(spelling.value_name));
+    }
+    if (!(line.*spelling.value).empty()) {
+      RaiseUsage(where + "option '" + std::string(word) + "' given twice");
+    }
+    line.*spelling.value = next;
+    return true;
+  }
   RaiseUsage(where + "unknown option '" + std::string(word) + "'");
 }
 
@@ -73,12 +97,13 @@ void CheckOperandCount(const CommandLine& line) {
 CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   CommandLine line;
   bool options_ended = false;
-  for (const char* argument : arguments) {
-    const std::string_view word(argument);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view word(arguments[i]);
     if (!options_ended && word == "--" && line.subcommand != Subcommand::kNone) {
       options_ended = true;
     } else if (!options_ended && IsOption(word)) {
-      TakeOption(line, word);
+      const char* next = i + 1 < arguments.size() ? arguments[i + 1] : nullptr;
+      i += TakeOption(line, word, next) ? 1U : 0U;
     } else if (line.subcommand == Subcommand::kNone) {
       const SubcommandDefinition* definition = SubcommandNamed(word);
       if (definition == nullptr) {

@@ -11,9 +11,9 @@ namespace dockward::ports {
 
 // The subcommands, in the order the program's help lists them; the registry holds what each
 // one is.
-enum class Subcommand { kNone, kShow, kCheck, kSet, kApply };
+enum class Subcommand { kNone, kShow, kCheck, kSet, kApply, kDiff };
 
-enum class Option { kHelp, kVersion, kJson, kDryRun, kVerbose };
+enum class Option { kHelp, kVersion, kDirectory, kJson, kDryRun, kVerbose, kReverse, kUndo };
 
 // The options that a subcommand takes.
 class OptionSet {
@@ -39,10 +39,16 @@ struct CommandLine {
   bool json = false;
   bool dry_run = false;
   bool verbose = false;
+  bool reverse = false;
+  // Where the undo file goes; empty for none.
+  std::string undo_file;
+  // The directory to run in, as -C names it; empty for the current one.
+  std::string directory;
 };
 
 // Options may stand before or after the operands of a subcommand, and "--" ends them;
-// --help and --version stand on their own. Raises 64 with what was wrong.
+// --help and --version stand on their own, and -C DIR stands before the subcommand. An option
+// with a value takes the next word, whatever it is. Raises 64 with what was wrong.
 CommandLine ParseCommandLine(std::span<const char* const> arguments);
 
 } // namespace dockward::ports

@@ -7,7 +7,7 @@ namespace dockward::ports {
 namespace {
 
 constexpr std::string_view kProgramUsage =
-    R"(Usage: dockward-ports SUBCOMMAND [OPTION]... [ARGUMENT]...
+    R"(Usage: dockward-ports [-C DIR] SUBCOMMAND [OPTION]... [ARGUMENT]...
 Show, check and change the port records of cxdata.dat in the current directory,
 with the rules of dockward's own edits.
 
@@ -19,13 +19,15 @@ PORTS is all, a port N, a range N-M, or a comma-separated list of these
 (1-3,17,200-210); ports are 1 to 400.
 
 Options:
+  -C DIR           run in DIR as if started there, before the subcommand
       --help       show this help, or a subcommand's, and exit
       --version    show the version and exit
 
-Exit status: 0 done, 1 check found something, 64 wrong command line,
-65 input refused or malformed (nothing written), 66 apply's FILE unreadable,
-74 standard output unwritable; a failure of the data file gives dockward's
-error number (53 not found, 75 access refused, ...).
+Exit status: 0 done, 1 check or diff found something, 64 wrong command line,
+65 input refused or malformed (nothing written), 66 an input file or DIR
+unreadable, 73 the undo file not created, 74 standard output unwritable; a
+failure of the data file gives dockward's error number (53 not found, 75 access
+refused, ...).
 
 'dockward-ports SUBCOMMAND --help' describes one subcommand.
 )";

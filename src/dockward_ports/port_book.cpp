@@ -16,6 +16,12 @@ struct StoreInBytes {
 
 } // namespace
 
+void StoreOutcome(PortBytes& bytes, const FieldOutcome& outcome) {
+  for (const FieldStore& store : outcome.stores) {
+    std::visit(StoreInBytes{bytes}, store);
+  }
+}
+
 PortState& PortBook::Port(std::int16_t port) {
   const auto found = ports_.find(port);
   if (found != ports_.end()) {
@@ -41,9 +47,7 @@ std::optional<std::string> PortBook::RobberName(std::int16_t robber) {
 
 void PortBook::Apply(std::int16_t port, const FieldOutcome& outcome) {
   PortState& state = Port(port);
-  for (const FieldStore& store : outcome.stores) {
-    std::visit(StoreInBytes{state.changed}, store);
-  }
+  StoreOutcome(state.changed, outcome);
   DecodePortRecord(port, state.changed, state.record);
 }
 

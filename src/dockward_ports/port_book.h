@@ -21,6 +21,9 @@ struct PortState {
   PortRecord record;
 };
 
+// Writes the stores of an accepted outcome into a record's bytes.
+void StoreOutcome(PortBytes& bytes, const FieldOutcome& outcome);
+
 class PortBook {
 public:
   explicit PortBook(DataFile& file) : file_(&file) {}

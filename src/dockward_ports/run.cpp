@@ -27,6 +27,21 @@ std::string MessageOf(const RunError& error) {
          std::to_string(error.Number()) + ")";
 }
 
+// As git -C does: every name from then on, the data file's and those of the command line, is
+// taken from the directory.
+void EnterDirectory(FileSystem& files, const std::string& directory) {
+  if (directory.empty()) {
+    return;
+  }
+  const SysResult entered = files.ChangeDirectory(directory);
+  if (entered.Failed()) {
+    const int number = files.Failure(entered.error, FileOperation::kOpen).error_number;
+    RaiseError(kInputMissing, "-C " + directory +
+                                  ": can't enter it: " + std::string(ErrorMessages(number)) +
+                                  " (error " + std::to_string(number) + ")");
+  }
+}
+
 int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   if (line.help) {
     WriteText(outputs.out, HelpText(line.subcommand));
@@ -36,6 +51,7 @@ int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& out
     WriteText(outputs.out, VersionText());
     return kSuccess;
   }
+  EnterDirectory(files, line.directory);
   // The command line names a subcommand whenever it asks for neither.
   return DefinitionOf(line.subcommand)->run(files, line, outputs);
 }

@@ -6,6 +6,7 @@
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/undo_file.h"
 #include "services/error.h"
 
 #include <array>
@@ -81,12 +82,15 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
                                  (refused == 1 ? " assignment" : " assignments") +
                                  " refused, nothing written");
   }
+  if (!line.undo_file.empty()) {
+    WriteUndoFile(files, "set", line.undo_file, book);
+  }
   WriteChanges(book, outputs, {line.dry_run, line.verbose});
   return kSuccess;
 }
 
 constexpr std::string_view kSetHelp =
-    R"(Usage: dockward-ports set PORT FIELD=VALUE... [--dry-run] [-v]
+    R"(Usage: dockward-ports set PORT FIELD=VALUE... [--dry-run] [-v] [--undo FILE]
 Change fields of one port. Each assignment is checked by the rule of dockward's
 edit of that field, against the record as the assignments before it left it;
 only when every one is accepted are the bytes that differ written.
@@ -100,9 +104,13 @@ characters of code page 437 that can be typed; last_robber= or 0 sets nobody.
 Options:
       --dry-run    print what would change, write nothing
   -v, --verbose    print each change as it is written
+      --undo FILE  before writing, write to FILE (which must not exist yet) the
+                   JSON Lines that put back every value the run changes
       --help       show this help and exit
 
-A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
+A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON. The undo
+file is written also with --dry-run, and empty when nothing changes; apply reads
+it back. Exit status 73 when it exists or can't be written: nothing is written.
 )";
 
 constexpr std::array<std::string_view, 2> kNeededOperands = {"no PORT given",
@@ -117,7 +125,7 @@ const SubcommandDefinition kSetSubcommand = {
     .summary = "change fields of one port",
     .needed_operands = kNeededOperands,
     .most_operands = kAnyNumber,
-    .options = {Option::kDryRun, Option::kVerbose},
+    .options = {Option::kDryRun, Option::kVerbose, Option::kUndo},
     .help = kSetHelp,
     .run = RunSet,
 };

@@ -19,6 +19,8 @@ const SubcommandDefinition* DefinitionOf(Subcommand subcommand) {
     return &kSetSubcommand;
   case Subcommand::kApply:
     return &kApplySubcommand;
+  case Subcommand::kDiff:
+    return &kDiffSubcommand;
   }
   return nullptr;
 }

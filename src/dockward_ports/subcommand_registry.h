@@ -41,6 +41,7 @@ extern const SubcommandDefinition kShowSubcommand;
 extern const SubcommandDefinition kCheckSubcommand;
 extern const SubcommandDefinition kSetSubcommand;
 extern const SubcommandDefinition kApplySubcommand;
+extern const SubcommandDefinition kDiffSubcommand;
 
 // The definition of a subcommand; nothing for kNone.
 const SubcommandDefinition* DefinitionOf(Subcommand subcommand);

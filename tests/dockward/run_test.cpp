@@ -296,6 +296,8 @@ TEST(RunTest, AnUnexpectedFailurePassesThroughWithTheScreenPutBack) {
   class ExhaustedFileSystem final : public FileSystem {
   public:
     SysResult Open(const std::string&, FileAccess) override { throw std::bad_alloc(); }
+    SysResult CreateNew(const std::string&) override { return {}; }
+    SysResult ChangeDirectory(const std::string&) override { return {}; }
     std::vector<std::string> ListCurrentDirectory() override { return {}; }
     SysResult ReadAt(int, std::span<std::uint8_t>, std::int64_t) override { return {}; }
     SysResult WriteAt(int, std::span<const std::uint8_t>, std::int64_t) override { return {}; }

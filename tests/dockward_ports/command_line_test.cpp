@@ -68,7 +68,7 @@ TEST(PortsCommandLineTest, RefusesAWrongCommandLineWith64) {
       {"show"},
       {"show", "1", "2"},
       {"show", "5", "-v"},
-      {"check", "--json"},
+      {"check", "--dry-run"},
       {"check", "1", "2"},
       {"set"},
       {"set", "5"},

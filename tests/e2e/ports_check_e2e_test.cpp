@@ -120,7 +120,7 @@ TEST_F(CommandLinePortsE2eTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(run.out.empty());
   }
-  EXPECT_TRUE(Ports({"--help"}).out.starts_with("Usage: dockward-ports SUBCOMMAND"));
+  EXPECT_TRUE(Ports({"--help"}).out.starts_with("Usage: dockward-ports [-C DIR] SUBCOMMAND"));
   EXPECT_TRUE(Ports({"apply", "--help"}).out.starts_with("Usage: dockward-ports apply"));
   EXPECT_TRUE(Ports({"--version"}).out.starts_with("dockward-ports "));
 }

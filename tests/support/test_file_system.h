@@ -44,6 +44,7 @@ public:
 
   // What was asked, failed or not.
   std::vector<FileAccess> opens;
+  std::vector<std::string> created;
   std::vector<Transfer> reads;
   std::vector<Transfer> writes;
   int flushes = 0;
@@ -53,6 +54,13 @@ public:
     opens.push_back(access);
     const int error = open_errors[static_cast<std::size_t>(access)];
     return error != 0 ? SysResult{0, error} : real_->Open(name, access);
+  }
+  SysResult CreateNew(const std::string& name) override {
+    created.push_back(name);
+    return real_->CreateNew(name);
+  }
+  SysResult ChangeDirectory(const std::string& directory) override {
+    return real_->ChangeDirectory(directory);
   }
   std::vector<std::string> ListCurrentDirectory() override { return real_->ListCurrentDirectory(); }
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {

@@ -39,6 +39,12 @@ public:
   virtual ~FileSystem() = default;
   // Opens an existing file of the current directory; never creates one.
   virtual SysResult Open(const std::string& name, FileAccess access) = 0;
+  // Creates a file that must not exist yet, for writing only, and brings its name to the
+  // medium; the value is its handle. Failure explains an error as a failure to open.
+  virtual SysResult CreateNew(const std::string& name) = 0;
+  // Makes directory the current one, for every name from then on. Failure explains an error
+  // as a failure to open.
+  virtual SysResult ChangeDirectory(const std::string& directory) = 0;
   // The names in the current directory; empty when it can't be listed.
   virtual std::vector<std::string> ListCurrentDirectory() = 0;
   virtual SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) = 0;

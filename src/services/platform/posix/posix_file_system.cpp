@@ -37,6 +37,33 @@ SysResult PosixFileSystem::Open(const std::string& name, FileAccess access) {
   return {fd, 0};
 }
 
+// A new name reaches the medium with its directory: until that directory is synchronised, a
+// crash may take the file away however well its own data was brought there. A file system
+// that can't synchronise a directory keeps its names some other way.
+SysResult PosixFileSystem::CreateNew(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    return {0, errno};
+  }
+  const std::size_t slash = name.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const SysResult synced =
+      directory_fd < 0 ? SysResult{0, errno} : CallOnce([&] { return ::fsync(directory_fd); });
+  if (directory_fd >= 0) {
+    ::close(directory_fd);
+  }
+  if (synced.Failed() && synced.error != EINVAL) {
+    ::close(fd);
+    return synced;
+  }
+  return {fd, 0};
+}
+
+SysResult PosixFileSystem::ChangeDirectory(const std::string& directory) {
+  return ::chdir(directory.c_str()) == 0 ? SysResult{} : SysResult{0, errno};
+}
+
 std::vector<std::string> PosixFileSystem::ListCurrentDirectory() {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");

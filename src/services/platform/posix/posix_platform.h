@@ -15,6 +15,8 @@ namespace dockward {
 class PosixFileSystem final : public FileSystem {
 public:
   SysResult Open(const std::string& name, FileAccess access) override;
+  SysResult CreateNew(const std::string& name) override;
+  SysResult ChangeDirectory(const std::string& directory) override;
   std::vector<std::string> ListCurrentDirectory() override;
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override;
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;

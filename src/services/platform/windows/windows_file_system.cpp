@@ -38,9 +38,22 @@ DWORD TransferSize(std::size_t bytes) {
 } // namespace
 
 SysResult WindowsFileSystem::Open(const std::string& name, FileAccess access) {
-  const HANDLE handle =
-      CreateFileW(WideText(name).c_str(), kDesiredAccess[static_cast<std::size_t>(access)],
-                  kShareEverything, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return Keep(CreateFileW(WideText(name).c_str(), kDesiredAccess[static_cast<std::size_t>(access)],
+                          kShareEverything, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr));
+}
+
+// NTFS keeps a new name in its own journal: bringing the file's data to the medium is enough.
+SysResult WindowsFileSystem::CreateNew(const std::string& name) {
+  return Keep(CreateFileW(WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+SysResult WindowsFileSystem::ChangeDirectory(const std::string& directory) {
+  return SetCurrentDirectoryW(WideText(directory).c_str()) ? SysResult{} : LastError();
+}
+
+SysResult WindowsFileSystem::Keep(WindowsHandle handle) {
   if (handle == INVALID_HANDLE_VALUE) {
     return LastError();
   }

@@ -22,6 +22,8 @@ using WindowsHandle = void*;
 class WindowsFileSystem final : public FileSystem {
 public:
   SysResult Open(const std::string& name, FileAccess access) override;
+  SysResult CreateNew(const std::string& name) override;
+  SysResult ChangeDirectory(const std::string& directory) override;
   std::vector<std::string> ListCurrentDirectory() override;
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override;
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
@@ -31,6 +33,8 @@ public:
 
 private:
   WindowsHandle HandleOf(int handle) const;
+  // A handle just opened, under a small number of its own; the failure that gave none.
+  SysResult Keep(WindowsHandle handle);
 
   // The seam's small handle numbers index the open files.
   std::vector<WindowsHandle> open_;

@@ -103,6 +103,8 @@ public:
     const int error = open_errors[static_cast<std::size_t>(access)];
     return error != 0 ? SysResult{0, error} : SysResult{kHandle, 0};
   }
+  SysResult CreateNew(const std::string&) override { return {}; }
+  SysResult ChangeDirectory(const std::string&) override { return {}; }
   std::vector<std::string> ListCurrentDirectory() override { return {}; }
   SysResult ReadAt(int, std::span<std::uint8_t>, std::int64_t) override { return {0, read_error}; }
   SysResult WriteAt(int, std::span<const std::uint8_t> from, std::int64_t) override {

@@ -1,0 +1,110 @@
+#include "datafile/layout.h"
+#include "dockward_ports/exit_status.h"
+#include "dockward_ports/opened_data_file.h"
+#include "dockward_ports/port_book.h"
+#include "dockward_ports/port_list.h"
+#include "dockward_ports/restore_line.h"
+#include "dockward_ports/subcommand_registry.h"
+#include "services/error.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace dockward::ports {
+
+namespace {
+
+// The other data file, opened for reading only by the name it was given. A failure of this
+// file is a failure of diff's input, not of the data file: it says the file's name, and ends
+// the run with 66, or 65 for a file too short to hold the ports asked for.
+class OtherDataFile {
+public:
+  OtherDataFile(FileSystem& files, std::string name) : files_(files), name_(std::move(name)) {
+    const SysResult opened = files_.Open(name_, FileAccess::kReadOnly);
+    if (opened.Failed()) {
+      RaiseFailure(opened.error, FileOperation::kOpen);
+    }
+    handle_ = static_cast<int>(opened.value);
+  }
+  OtherDataFile(const OtherDataFile&) = delete;
+  OtherDataFile& operator=(const OtherDataFile&) = delete;
+  ~OtherDataFile() { files_.Close(handle_); }
+
+  PortBytes Port(std::int16_t port) {
+    PortBytes bytes{};
+    const SysResult read = files_.ReadAt(handle_, bytes, PortRecordBase(port) - 1);
+    if (read.Failed()) {
+      RaiseFailure(read.error, FileOperation::kRead);
+    }
+    if (static_cast<std::size_t>(read.value) < bytes.size()) {
+      RaiseError(kDataRefused, "diff: " + name_ + ": too short to hold port " +
+                                   std::to_string(port) + " of a data file");
+    }
+    return bytes;
+  }
+
+private:
+  [[noreturn]] void RaiseFailure(int error, FileOperation operation) {
+    const int number = files_.Failure(error, operation).error_number;
+    RaiseError(kInputMissing, "diff: " + name_ + ": " + std::string(ErrorMessages(number)) +
+                                  " (error " + std::to_string(number) + ")");
+  }
+
+  FileSystem& files_;
+  std::string name_;
+  int handle_ = -1;
+};
+
+int RunDiff(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
+  const std::vector<std::int16_t> ports =
+      ParsePortList(line.operands.size() < 2 ? std::string_view("all") : line.operands[1]);
+  OpenedDataFile opened(files);
+  PortBook book(opened.File());
+  OtherDataFile other(files, line.operands[0]);
+  std::string out;
+  for (const std::int16_t port : ports) {
+    const PortBytes& here = book.Port(port).stored;
+    const PortBytes there = other.Port(port);
+    out += line.reverse ? RestoreLine(port, there, here) : RestoreLine(port, here, there);
+  }
+  std::fwrite(out.data(), 1, out.size(), outputs.out);
+  return out.empty() ? kSuccess : kFoundSomething;
+}
+
+constexpr std::string_view kDiffHelp =
+    R"(Usage: dockward-ports diff OTHER [PORTS] [--reverse]
+Compare cxdata.dat with OTHER, another data file such as a backup, and write,
+as JSON Lines that apply reads, one line for each port whose writable values
+differ: port and each key whose value differs, with the value OTHER holds. So
+
+  dockward-ports diff backup/cxdata.dat | dockward-ports apply
+
+puts every writable value back as OTHER has it, under the rules. The keys that
+can't be written (last_robber_name) are left out. PORTS is all by default.
+
+Exit status: 0 when nothing differs, 1 when something does, 65 when OTHER is
+too short for the ports asked for, 66 when OTHER can't be read.
+
+Options:
+      --reverse    write the lines that make OTHER like cxdata.dat instead
+      --help       show this help and exit
+)";
+
+constexpr std::array<std::string_view, 1> kNeededOperands = {"no OTHER given"};
+
+} // namespace
+
+const SubcommandDefinition kDiffSubcommand = {
+    .subcommand = Subcommand::kDiff,
+    .name = "diff",
+    .synopsis = "OTHER [PORTS]",
+    .summary = "compare with another data file, as JSON Lines",
+    .needed_operands = kNeededOperands,
+    .most_operands = 2,
+    .options = {Option::kReverse},
+    .help = kDiffHelp,
+    .run = RunDiff,
+};
+
+} // namespace dockward::ports

@@ -1,0 +1,80 @@
+#include "dockward_ports/undo_file.h"
+
+#include "dockward_ports/exit_status.h"
+#include "dockward_ports/restore_line.h"
+#include "services/error.h"
+
+#include <span>
+
+namespace dockward::ports {
+
+namespace {
+
+class UndoFile {
+public:
+  UndoFile(FileSystem& files, std::string_view subcommand, const std::string& name)
+      : files_(files), where_(std::string(subcommand) + ": " + name) {
+    // Asked first, so that a file that is there is named as such; creating it exclusively
+    // still refuses one that appears meanwhile.
+    const SysResult existing = files_.Open(name, FileAccess::kReadOnly);
+    if (!existing.Failed()) {
+      files_.Close(static_cast<int>(existing.value));
+      RaiseError(kCannotCreate, where_ + " already exists, nothing written");
+    }
+    const SysResult created = files_.CreateNew(name);
+    if (created.Failed()) {
+      RaiseFailure(created.error, FileOperation::kOpen);
+    }
+    handle_ = static_cast<int>(created.value);
+  }
+  UndoFile(const UndoFile&) = delete;
+  UndoFile& operator=(const UndoFile&) = delete;
+  ~UndoFile() { files_.Close(handle_); }
+
+  void Write(std::string_view text) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size());
+    std::int64_t offset = 0;
+    while (static_cast<std::size_t>(offset) < bytes.size()) {
+      const SysResult written =
+          files_.WriteAt(handle_, bytes.subspan(static_cast<std::size_t>(offset)), offset);
+      if (written.Failed()) {
+        RaiseFailure(written.error, FileOperation::kWrite);
+      }
+      if (written.value == 0) {
+        RaiseNumber(errors::kDiskFull);
+      }
+      offset += written.value;
+    }
+    const SysResult flushed = files_.Flush(handle_);
+    if (flushed.Failed()) {
+      RaiseFailure(flushed.error, FileOperation::kFlush);
+    }
+  }
+
+private:
+  [[noreturn]] void RaiseFailure(int error, FileOperation operation) {
+    RaiseNumber(files_.Failure(error, operation).error_number);
+  }
+  [[noreturn]] void RaiseNumber(int number) {
+    RaiseError(kCannotCreate, where_ + ": " + std::string(ErrorMessages(number)) + " (error " +
+                                  std::to_string(number) + "), nothing written");
+  }
+
+  FileSystem& files_;
+  std::string where_;
+  int handle_ = -1;
+};
+
+} // namespace
+
+void WriteUndoFile(FileSystem& files, std::string_view subcommand, const std::string& name,
+                   const PortBook& book) {
+  std::string lines;
+  for (const auto& [port, state] : book.Ports()) {
+    lines += RestoreLine(port, state.changed, state.stored);
+  }
+  UndoFile(files, subcommand, name).Write(lines);
+}
+
+} // namespace dockward::ports
