@@ -91,5 +91,50 @@ TEST(PortsCommandLineTest, RefusesAWrongCommandLineWith64) {
   }
 }
 
+// An option with a value takes the next word whatever it is; -C stands before the subcommand.
+TEST(PortsCommandLineTest, TakesTheValuesOfTheUndoFileAndTheDirectory) {
+  const CommandLine line = Parse({"-C", "game", "apply", "--undo", "-v", "--", "--reverse"});
+  EXPECT_EQ(line.directory, "game");
+  EXPECT_EQ(line.undo_file, "-v");
+  EXPECT_FALSE(line.verbose);
+  EXPECT_EQ(line.operands, std::vector<std::string>{"--reverse"});
+  const CommandLine diff = Parse({"diff", "--reverse", "other.dat", "5"});
+  EXPECT_TRUE(diff.reverse);
+  EXPECT_EQ(diff.operands, (std::vector<std::string>{"other.dat", "5"}));
+  EXPECT_TRUE(Parse({"check", "--json"}).json);
+  EXPECT_EQ(Parse({"set", "5", "class=1", "--undo", "u"}).undo_file, "u");
+}
+
+TEST(PortsCommandLineTest, RefusesAWrongValueOrPlaceOfAnOptionWith64) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{"-C"}, "option '-C' needs a DIR"},
+      {{"-C", "", "show", "5"}, "option '-C' needs a DIR"},
+      {{"-C", "a", "-C", "b", "show", "5"}, "option '-C' given twice"},
+      {{"show", "5", "-C", "a"}, "show: unknown option '-C'"},
+      {{"apply", "--undo"}, "apply: option '--undo' needs a FILE"},
+      {{"set", "5", "class=1", "--undo", "a", "--undo", "b"}, "set: option '--undo' given twice"},
+      {{"show", "5", "--undo", "u"}, "show: unknown option '--undo'"},
+      {{"check", "--undo", "u"}, "check: unknown option '--undo'"},
+      {{"apply", "--reverse"}, "apply: unknown option '--reverse'"},
+      {{"diff"}, "diff: no OTHER given"},
+      {{"diff", "a", "5", "6"}, "diff: unexpected argument '6'"},
+      {{"diff", "a", "--json"}, "diff: unknown option '--json'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    try {
+      Parse(c.arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.Number(), 64);
+      EXPECT_EQ(error.Detail(), c.said + "\nTry 'dockward-ports --help' for more information.");
+    }
+  }
+}
+
 } // namespace
 } // namespace dockward::ports

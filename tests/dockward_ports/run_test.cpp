@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -136,6 +138,45 @@ TEST_F(PortsRunTest, AFailureOfTheMediumGivesItsNumber) {
   files_.read_error = EIO;
   EXPECT_EQ(Run({"show", "5"}), 57);
   EXPECT_EQ(out_, "");
+}
+
+// The undo file is written whole and brought to the medium before the first byte of the data
+// file is written; the data file's writes follow, and then its one flush.
+TEST_F(PortsRunTest, TheUndoFileIsOnTheMediumBeforeTheDataFileIsWritten) {
+  std::ofstream(dir_.File("in.jsonl"), std::ios::binary)
+      << "{\"port\":7,\"organics_on_hand\":50}\n{\"port\":5,\"last_robber\":9}\n";
+  ASSERT_EQ(Run({"apply", "--undo", "u.jsonl", "in.jsonl"}), 0) << err_;
+  EXPECT_EQ(files_.created, std::vector<std::string>{"u.jsonl"});
+  std::vector<std::string> calls;
+  std::istringstream order(files_.order);
+  for (std::string call; order >> call;) {
+    calls.push_back(call);
+  }
+  ASSERT_EQ(calls.size(), 5U) << files_.order;
+  const std::string undo = calls[0].substr(1);
+  const std::string data = calls[2].substr(1);
+  EXPECT_NE(undo, data);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"w" + undo, "f" + undo, "w" + data, "w" + data, "f" + data}));
+  std::ifstream undo_file(dir_.File("u.jsonl"), std::ios::binary);
+  const std::string lines((std::istreambuf_iterator<char>(undo_file)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_EQ(lines, "{\"port\":5,\"last_robber\":0}\n{\"port\":7,\"organics_on_hand\":600}\n");
+}
+
+// An undo file that can't be written whole leaves the data file as it was.
+TEST_F(PortsRunTest, AnUndoFileThatFailsWritesNothing) {
+  files_.short_write_at = 1;
+  files_.short_write_stores = 0;
+  EXPECT_EQ(Run({"set", "5", "class=7", "--undo", "u.jsonl"}), 73);
+  EXPECT_EQ(err_, "dockward-ports: set: u.jsonl: Disk full (error 61), nothing written\n");
+  EXPECT_EQ(files_.writes.size(), 1U);
+  EXPECT_EQ(DataFileBytes(), before_);
+  files_.short_write_at = 0;
+  files_.flush_error = EIO;
+  EXPECT_EQ(Run({"set", "5", "class=7", "--undo", "v.jsonl"}), 73);
+  EXPECT_EQ(err_, "dockward-ports: set: v.jsonl: Device fault (error 25), nothing written\n");
+  EXPECT_EQ(DataFileBytes(), before_);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "support/data_file_builder.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,26 @@ PortFields SoundPort() {
   return port;
 }
 
-class CheckPortsE2eTest : public PortsE2eTest {};
+class CheckPortsE2eTest : public PortsE2eTest {
+protected:
+  // Ports 17 and 18 with a value of every kind that dockward would refuse.
+  void WriteDamagedPorts() {
+    PortFields port = SoundPort();
+    port.name = StoredText("Alpha Base", 25);
+    port.last_ship = StoredText("Gull", 21);
+    port.stored_class = 3;
+    port.on_hand = {5000, -1, 32761};
+    port.production = {400, 0, 3277};
+    port.price_change = {0, 101, -32768};
+    port.robber = 1;
+    PortFields low = SoundPort();
+    low.production = {99, -1, 0};
+    low.on_hand = {1000, 0, 6};
+    DataFileBuilder file;
+    file.SetPort(17, port).SetPort(18, low);
+    WriteDataFile(file);
+  }
+};
 
 TEST_F(CheckPortsE2eTest, FindsNothingInSoundRecords) {
   PortFields no_trade = SoundPort();
@@ -41,25 +62,15 @@ TEST_F(CheckPortsE2eTest, FindsNothingInSoundRecords) {
   const ProgramRun run = Ports({"check", "2,5-6"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "0 problems found\n");
+  const ProgramRun json = Ports({"check", "2,5-6", "--json"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "");
   EXPECT_EQ(DataFileBytes(), before);
 }
 
 // Each stored value on its own: of a stock and a production that don't fit, both are told.
 TEST_F(CheckPortsE2eTest, ReportsEachValueTheEditorWouldRefuse) {
-  PortFields port = SoundPort();
-  port.name = StoredText("Alpha Base", 25);
-  port.last_ship = StoredText("Gull", 21);
-  port.stored_class = 3;
-  port.on_hand = {5000, -1, 32761};
-  port.production = {400, 0, 3277};
-  port.price_change = {0, 101, -32768};
-  port.robber = 1;
-  PortFields low = SoundPort();
-  low.production = {99, -1, 0};
-  low.on_hand = {1000, 0, 6};
-  DataFileBuilder file;
-  file.SetPort(17, port).SetPort(18, low);
-  WriteDataFile(file);
+  WriteDamagedPorts();
   const Bytes before = DataFileBytes();
   const ProgramRun run = Ports({"check", "17-18"});
   EXPECT_EQ(run.status, kFoundSomething);
@@ -87,6 +98,42 @@ TEST_F(CheckPortsE2eTest, ReportsEachValueTheEditorWouldRefuse) {
                 "18 problems found",
             }));
   EXPECT_EQ(DataFileBytes(), before);
+}
+
+// The same findings, each an object that names its field by a key of show --json, or by a key
+// of its own where none names it; no count. Valid JSON, as jq reads it.
+TEST_F(CheckPortsE2eTest, JsonGivesTheSameFindingsAsObjects) {
+  WriteDamagedPorts();
+  const ProgramRun text = Ports({"check", "17-18"});
+  const ProgramRun json = Ports({"check", "17-18", "--json"});
+  EXPECT_EQ(json.status, kFoundSomething) << json.err;
+  const std::vector<std::string> text_lines = Lines(text.out);
+  const std::vector<std::string> json_lines = Lines(json.out);
+  ASSERT_EQ(json_lines.size() + 1, text_lines.size());
+  EXPECT_EQ(json_lines[0],
+            R"({"port":17,"field":"name_length","value":25,"problem":"is more than 20"})");
+  EXPECT_EQ(json_lines[2], R"({"port":17,"field":"stored_class","value":3,"problem":"as stored )"
+                           R"(disagrees with class 4 from the signs of the price changes"})");
+  const nlohmann::json shown = nlohmann::json::parse(Ports({"show", "17", "--json"}).out);
+  const std::map<std::string, std::string> own_keys = {{"name_length", "name length"},
+                                                       {"last_ship_length", "last_ship length"},
+                                                       {"stored_class", "class"}};
+  for (std::size_t i = 0; i < json_lines.size(); ++i) {
+    SCOPED_TRACE(json_lines[i]);
+    const nlohmann::json finding = nlohmann::json::parse(json_lines[i]);
+    ASSERT_EQ(finding.size(), 4U);
+    const std::string field = finding.at("field");
+    const auto own = own_keys.find(field);
+    EXPECT_TRUE(own != own_keys.end() || shown.contains(field));
+    const std::string subject = own == own_keys.end() ? field : own->second;
+    EXPECT_EQ("port " + std::to_string(finding.at("port").get<int>()) + ": " + subject + " " +
+                  std::to_string(finding.at("value").get<int>()) + " " +
+                  finding.at("problem").get<std::string>(),
+              text_lines[i]);
+  }
+  const ProgramRun jq = RunRedirected({"jq", "-c", "."}, {}, dir_.Path(), json.out);
+  EXPECT_EQ(jq.status, 0) << jq.err;
+  EXPECT_EQ(jq.out, json.out);
 }
 
 TEST_F(CheckPortsE2eTest, ChecksEveryPortByDefault) {

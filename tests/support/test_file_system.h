@@ -49,6 +49,8 @@ public:
   std::vector<Transfer> writes;
   int flushes = 0;
   int closes = 0;
+  // The handle of each write and flush, in the order they were asked for: "w3 f3 w4".
+  std::string order;
 
   SysResult Open(const std::string& name, FileAccess access) override {
     opens.push_back(access);
@@ -72,6 +74,7 @@ public:
   }
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
     writes.push_back(TransferAt(offset, from.size()));
+    Note('w', handle);
     if (write_error != 0) {
       return {0, write_error};
     }
@@ -82,6 +85,7 @@ public:
   }
   SysResult Flush(int handle) override {
     ++flushes;
+    Note('f', handle);
     return flush_error != 0 ? SysResult{0, flush_error} : real_->Flush(handle);
   }
   void Close(int handle) override {
@@ -93,6 +97,9 @@ public:
   }
 
 private:
+  void Note(char call, int handle) {
+    order += (order.empty() ? "" : " ") + std::string(1, call) + std::to_string(handle);
+  }
   static Transfer TransferAt(std::int64_t offset, std::size_t width) {
     return {static_cast<std::size_t>(offset) + 1, width};
   }

@@ -1,0 +1,138 @@
+// apply and set --undo FILE: before the data file is written, the lines that put back what the
+// run changes; applied, they give back the file as it was, byte for byte.
+
+#include "e2e/ports_fixture.h"
+#include "support/data_file_builder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dockward::test {
+namespace {
+
+constexpr int kDataRefused = 65;
+constexpr int kCannotCreate = 73;
+constexpr int kFirstPort = 5;
+constexpr int kLastPort = 204;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Ports 5 to 204 open to every edit, their names as dockward writes them.
+class UndoPortsE2eTest : public PortsE2eTest {
+protected:
+  void SetUp() override {
+    PortFields port = OpenPort();
+    port.name = StoredText("Alpha Base", std::nullopt, '\0');
+    port.last_ship = StoredText("Star Runner", std::nullopt, '\0');
+    DataFileBuilder file;
+    for (int number = kFirstPort; number <= kLastPort; ++number) {
+      file.SetPort(number, port).SetUser(number % 150 + 1, {"User"});
+    }
+    WriteDataFile(file);
+    before_ = DataFileBytes();
+  }
+
+  // A line for every port that changes most of its fields: a stock beyond ten times the old
+  // production, which has to shrink before the production when it is put back, and a stock
+  // and production made small, which have to grow the other way round.
+  static std::string Batch() {
+    std::string batch;
+    for (int port = kFirstPort; port <= kLastPort; ++port) {
+      const std::string number = std::to_string(port);
+      batch += R"({"port":)" + number + R"(,"name":"Port )" + number + R"(","class":)" +
+               std::to_string(port % 8 + 1) + R"(,"last_ship":"Ship )" + number +
+               R"(","last_robber":)" + std::to_string(port % 149 + 2) +
+               R"(,"fuel_ore_production":1000,"fuel_ore_on_hand":9000,"organics_on_hand":0,)"
+               R"("equipment_on_hand":60,"equipment_production":6,"equipment_price_change":)" +
+               std::to_string(port % 100 + 1) + "}\n";
+    }
+    return batch;
+  }
+
+  std::string UndoText(const std::string& name) const { return ReadText(dir_.File(name)); }
+
+  Bytes before_;
+};
+
+TEST_F(UndoPortsE2eTest, ABatchOverManyPortsIsUndoneByteForByte) {
+  const ProgramRun run = Ports({"apply", "--undo", "u.jsonl"}, Batch());
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_NE(DataFileBytes(), before_);
+  const std::vector<std::string> lines = Lines(UndoText("u.jsonl"));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kLastPort - kFirstPort + 1));
+  // The old values of the keys that change: port 5's robber stays.
+  EXPECT_EQ(lines[0], R"({"port":5,"name":"Alpha Base","class":4,"last_ship":"Star Runner",)"
+                      R"("fuel_ore_on_hand":500,"organics_on_hand":600,)"
+                      R"("fuel_ore_production":100,"equipment_production":300,)"
+                      R"("equipment_on_hand":700,"equipment_price_change":5})");
+  const ProgramRun undone = Ports({"apply", "u.jsonl"});
+  ASSERT_EQ(undone.status, 0) << undone.err;
+  EXPECT_EQ(DataFileBytes(), before_);
+  // A second time, every value is already as the file has it.
+  const ProgramRun again = Ports({"apply", "-v", "u.jsonl"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+TEST_F(UndoPortsE2eTest, SetWritesOneToo) {
+  const ProgramRun run =
+      Ports({"set", "9", "name=Beta", "fuel_ore_on_hand=0", "last_robber=", "--undo", "u.jsonl"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(UndoText("u.jsonl"),
+            "{\"port\":9,\"name\":\"Alpha Base\",\"last_robber\":7,\"fuel_ore_on_hand\":500}\n");
+  ASSERT_EQ(Ports({"apply", "u.jsonl"}).status, 0);
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+TEST_F(UndoPortsE2eTest, AnUndoFileThatExistsIsRefusedAndNothingIsWritten) {
+  std::ofstream(dir_.File("u.jsonl"), std::ios::binary) << "kept\n";
+  const ProgramRun applied = Ports({"apply", "--undo", "u.jsonl"}, Batch());
+  EXPECT_EQ(applied.status, kCannotCreate);
+  EXPECT_EQ(applied.err, "dockward-ports: apply: u.jsonl already exists, nothing written\n");
+  const ProgramRun set = Ports({"set", "5", "class=1", "--undo", "u.jsonl", "-v"});
+  EXPECT_EQ(set.status, kCannotCreate);
+  EXPECT_EQ(set.err, "dockward-ports: set: u.jsonl already exists, nothing written\n");
+  EXPECT_EQ(set.out, "");
+  EXPECT_EQ(UndoText("u.jsonl"), "kept\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+// Written all the same, so that both sides can be looked at first: the lines the run would
+// write.
+TEST_F(UndoPortsE2eTest, ADryRunWritesItAllTheSame) {
+  const ProgramRun dry = Ports({"apply", "--dry-run", "--undo", "dry.jsonl"}, Batch());
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(DataFileBytes(), before_);
+  ASSERT_EQ(Ports({"apply", "--undo", "real.jsonl"}, Batch()).status, 0);
+  EXPECT_FALSE(UndoText("dry.jsonl").empty());
+  EXPECT_EQ(UndoText("dry.jsonl"), UndoText("real.jsonl"));
+}
+
+TEST_F(UndoPortsE2eTest, ARunThatChangesNothingWritesAnEmptyOne) {
+  const ProgramRun run = Ports({"apply", "--undo", "u.jsonl"}, "{\"port\":5,\"class\":4}\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(std::filesystem::exists(dir_.File("u.jsonl")));
+  EXPECT_EQ(UndoText("u.jsonl"), "");
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+// A refused input writes nothing at all: the name stays free for the run that follows.
+TEST_F(UndoPortsE2eTest, ARefusedInputWritesNoUndoFile) {
+  const ProgramRun run = Ports({"apply", "--undo", "u.jsonl"}, "{\"port\":5,\"class\":9}\n");
+  EXPECT_EQ(run.status, kDataRefused);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("u.jsonl")));
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
+} // namespace
+} // namespace dockward::test
