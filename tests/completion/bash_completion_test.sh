@@ -81,20 +81,28 @@ expect() { # line expected
 expect "dockward " ""
 expect "dockward e" ""
 
-expect "dockward-ports " "apply check set show"
+mkdir "$work/data"
+: >"$work/data/cxdata.dat"
+# The subcommands are those that the built dockward-ports lists in its help.
+subcommands=$("$ports_program" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z]*\) .*/\1/p' |
+  LC_ALL=C sort | tr '\n' ' ')
+expect "dockward-ports " "${subcommands% }"
 expect "dockward-ports s" "set show"
-expect "dockward-ports -" "--help --version"
+expect "dockward-ports -" "--help --version -C"
+# A directory after -C, and the subcommand after it.
+expect "dockward-ports -C " "scripts"
+expect "dockward-ports -C scripts " "${subcommands% }"
+expect "dockward-ports -C scripts show --" "-- --help --json"
+expect "dockward-ports -C scripts apply ed" "edits.jsonl edits.txt"
 expect "dockward-ports show " "all"
 expect "dockward-ports show --" "-- --help --json"
 expect "dockward-ports show 1-3 " ""
 expect "dockward-ports show --json a" "all"
 expect "dockward-ports check " "all"
-expect "dockward-ports check -" "-- --help"
-expect "dockward-ports set -" "-- --dry-run --help --verbose -v"
+expect "dockward-ports check -" "-- --help --json"
+expect "dockward-ports set -" "-- --dry-run --help --undo --verbose -v"
 # The port has nothing to complete; after it, every writable field.
 expect "dockward-ports set " ""
-mkdir "$work/data"
-: >"$work/data/cxdata.dat"
 fields=$(cd "$work/data" && "$ports_program" show 1 --json | grep -o '"[a-z_]*":' | tr -d '":' |
   grep -vx -e port -e last_robber_name | sed 's/$/=/' | LC_ALL=C sort | tr '\n' ' ')
 expect "dockward-ports set 5 " "$fields+nospace"
@@ -105,7 +113,15 @@ expect "dockward-ports set 17 class=" ""
 expect "dockward-ports set 17 class=4 -- last_s" "last_ship= +nospace"
 expect "dockward-ports apply " "- edits.jsonl edits.txt report.csv scripts"
 expect "dockward-ports apply ed" "edits.jsonl edits.txt"
-expect "dockward-ports apply -" "- -- --dry-run --help --verbose -v"
+expect "dockward-ports apply -" "- -- --dry-run --help --undo --verbose -v"
+# The undo file is a file name, and no operand.
+expect "dockward-ports apply --undo " "edits.jsonl edits.txt report.csv scripts"
+expect "dockward-ports apply --undo u.jsonl " "- edits.jsonl edits.txt report.csv scripts"
+expect "dockward-ports set 5 --undo u.jsonl fuel_ore_p" "fuel_ore_price_change= fuel_ore_production= +nospace"
+expect "dockward-ports diff " "edits.jsonl edits.txt report.csv scripts"
+expect "dockward-ports diff backup.dat " "all"
+expect "dockward-ports diff backup.dat all " ""
+expect "dockward-ports diff -" "-- --help --reverse"
 expect "dockward-ports apply -- -" "-"
 expect "dockward-ports apply -v edits.jsonl " ""
 
