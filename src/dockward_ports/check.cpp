@@ -1,4 +1,5 @@
 #include "datafile/fields.h"
+#include "datafile/port_class.h"
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
@@ -15,8 +16,6 @@
 namespace dockward::ports {
 
 namespace {
-
-constexpr std::int16_t kFirstClassedPort = 5;
 
 struct NameField {
   std::string_view name;
@@ -50,7 +49,7 @@ void CheckStoredOnly(std::vector<Finding>& found, std::int16_t port, const PortS
     }
   }
   const std::int16_t stored_class = IntegerIn(state.stored, port_fields::kStoredClass);
-  if (port >= kFirstClassedPort && stored_class != state.record.port_class) {
+  if (!HasFixedClass(port) && stored_class != state.record.port_class) {
     found.push_back({port, "class", "stored_class", stored_class,
                      "as stored disagrees with class " + std::to_string(state.record.port_class) +
                          " from the signs of the price changes"});

@@ -1,6 +1,7 @@
 #include "dockward_ports/assignment.h"
 #include "dockward_ports/change_writer.h"
 #include "dockward_ports/exit_status.h"
+#include "dockward_ports/help_field_lists.h"
 #include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
@@ -112,6 +113,9 @@ A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON. The und
 file is written also with --dry-run, and empty when nothing changes; apply reads
 it back. Exit status 73 when it exists or can't be written: nothing is written.
 )";
+
+static_assert(ListsInOrder(kSetHelp, "FIELD is one of ", kFieldNames),
+              "set's help lists other fields than the table");
 
 constexpr std::array<std::string_view, 2> kNeededOperands = {"no PORT given",
                                                              "no FIELD=VALUE given"};

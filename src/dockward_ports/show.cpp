@@ -1,5 +1,6 @@
 #include "datafile/fields.h"
 #include "dockward_ports/exit_status.h"
+#include "dockward_ports/help_field_lists.h"
 #include "dockward_ports/names.h"
 #include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
@@ -79,6 +80,9 @@ Options:
       --json       write JSON Lines, as apply reads them
       --help       show this help and exit
 )";
+
+static_assert(ListsInOrder(kShowHelp, "with the keys ", kShownKeys),
+              "show's help lists other keys than show --json writes");
 
 constexpr std::array<std::string_view, 1> kNeededOperands = {"no PORTS given"};
 

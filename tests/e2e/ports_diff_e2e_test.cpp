@@ -1,9 +1,9 @@
 // dockward-ports diff: the writable values in which another data file differs, as the lines
 // that apply reads, and what apply then makes of them, with the whole files compared.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "e2e/ports_fixture.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

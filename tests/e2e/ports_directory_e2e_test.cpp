@@ -1,9 +1,9 @@
 // dockward-ports -C DIR: every subcommand run as if started in DIR, its relative names taken
 // from there.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "e2e/ports_fixture.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
 // apply and set --undo FILE: before the data file is written, the lines that put back what the
 // run changes; applied, they give back the file as it was, byte for byte.
 
+#include "datafile_builder/data_file_builder.h"
 #include "e2e/ports_fixture.h"
-#include "support/data_file_builder.h"
 
 #include <filesystem>
 #include <fstream>
