@@ -8,7 +8,6 @@
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/subcommand_registry.h"
-#include "dockward_ports/undo_file.h"
 #include "services/error.h"
 
 #include <algorithm>
@@ -214,10 +213,7 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
                                  (applier.RefusedLines() == 1 ? " line" : " lines") +
                                  " refused, nothing written");
   }
-  if (!line.undo_file.empty()) {
-    WriteUndoFile(files, "apply", line.undo_file, book);
-  }
-  WriteChanges(book, outputs, {line.dry_run, line.verbose});
+  WriteChanges(book, outputs, {line.dry_run, line.verbose, "apply", line.undo_file});
   return kSuccess;
 }
 

@@ -4,6 +4,7 @@
 #include "datafile/writable_fields.h"
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/signal_hold.h"
+#include "dockward_ports/undo_file.h"
 
 #include <span>
 #include <string>
@@ -45,6 +46,9 @@ std::string ChangeLines(std::int16_t port, const PortState& state) {
 } // namespace
 
 void WriteChanges(PortBook& book, const Outputs& outputs, WriteMode mode) {
+  if (!mode.undo_file.empty()) {
+    WriteUndoFile(*book.File().files, mode.subcommand, std::string(mode.undo_file), book);
+  }
   const SignalHold hold;
   bool written = false;
   for (const auto& [port, state] : book.Ports()) {

@@ -7,7 +7,6 @@
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/subcommand_registry.h"
-#include "dockward_ports/undo_file.h"
 #include "services/error.h"
 
 #include <array>
@@ -83,10 +82,7 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
                                  (refused == 1 ? " assignment" : " assignments") +
                                  " refused, nothing written");
   }
-  if (!line.undo_file.empty()) {
-    WriteUndoFile(files, "set", line.undo_file, book);
-  }
-  WriteChanges(book, outputs, {line.dry_run, line.verbose});
+  WriteChanges(book, outputs, {line.dry_run, line.verbose, "set", line.undo_file});
   return kSuccess;
 }
 
