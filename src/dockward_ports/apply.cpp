@@ -239,7 +239,7 @@ it back. Exit status 73 when it exists or can't be written: nothing is written.
 
 } // namespace
 
-const SubcommandDefinition kApplySubcommand = {
+constexpr SubcommandDefinition kApplySubcommand = {
     .subcommand = Subcommand::kApply,
     .name = "apply",
     .synopsis = "[FILE]",

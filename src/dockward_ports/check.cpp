@@ -130,7 +130,7 @@ Options:
 
 } // namespace
 
-const SubcommandDefinition kCheckSubcommand = {
+constexpr SubcommandDefinition kCheckSubcommand = {
     .subcommand = Subcommand::kCheck,
     .name = "check",
     .synopsis = "[PORTS]",

@@ -95,7 +95,7 @@ constexpr std::array<std::string_view, 1> kNeededOperands = {"no OTHER given"};
 
 } // namespace
 
-const SubcommandDefinition kDiffSubcommand = {
+constexpr SubcommandDefinition kDiffSubcommand = {
     .subcommand = Subcommand::kDiff,
     .name = "diff",
     .synopsis = "OTHER [PORTS]",

@@ -118,7 +118,7 @@ constexpr std::array<std::string_view, 2> kNeededOperands = {"no PORT given",
 
 } // namespace
 
-const SubcommandDefinition kSetSubcommand = {
+constexpr SubcommandDefinition kSetSubcommand = {
     .subcommand = Subcommand::kSet,
     .name = "set",
     .synopsis = "PORT FIELD=VALUE...",

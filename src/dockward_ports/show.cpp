@@ -88,7 +88,7 @@ constexpr std::array<std::string_view, 1> kNeededOperands = {"no PORTS given"};
 
 } // namespace
 
-const SubcommandDefinition kShowSubcommand = {
+constexpr SubcommandDefinition kShowSubcommand = {
     .subcommand = Subcommand::kShow,
     .name = "show",
     .synopsis = "PORTS [--json]",

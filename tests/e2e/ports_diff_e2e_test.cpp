@@ -66,14 +66,16 @@ protected:
   Bytes other_;
 };
 
-const std::vector<std::string> kLinesToOther = {
-    R"({"port":5,"name":"Zeta Point","class":2,"last_ship":"Gull","last_robber":9})",
-    R"({"port":6,"fuel_ore_production":500,"fuel_ore_on_hand":5000,"organics_production":600,)"
-    R"("organics_on_hand":6000,"equipment_production":700,"equipment_on_hand":7000})",
-    R"({"port":7,"fuel_ore_on_hand":5,"organics_on_hand":6,"equipment_on_hand":7,)"
-    R"("fuel_ore_production":1,"organics_production":2,"equipment_production":3,)"
-    R"("fuel_ore_price_change":99,"organics_price_change":1,"equipment_price_change":100})",
-};
+std::vector<std::string> LinesToOther() {
+  return {
+      R"({"port":5,"name":"Zeta Point","class":2,"last_ship":"Gull","last_robber":9})",
+      R"({"port":6,"fuel_ore_production":500,"fuel_ore_on_hand":5000,"organics_production":600,)"
+      R"("organics_on_hand":6000,"equipment_production":700,"equipment_on_hand":7000})",
+      R"({"port":7,"fuel_ore_on_hand":5,"organics_on_hand":6,"equipment_on_hand":7,)"
+      R"("fuel_ore_production":1,"organics_production":2,"equipment_production":3,)"
+      R"("fuel_ore_price_change":99,"organics_price_change":1,"equipment_price_change":100})",
+  };
+}
 
 TEST_F(DiffPortsE2eTest, AFileAgainstItselfOrItsCopyDiffersInNothing) {
   WriteFileBytes(dir_.File("copy.dat"), here_);
@@ -90,7 +92,7 @@ TEST_F(DiffPortsE2eTest, AFileAgainstItselfOrItsCopyDiffersInNothing) {
 TEST_F(DiffPortsE2eTest, GivesEveryDifferingKeyAndApplyMakesTheFilesTheSame) {
   const ProgramRun run = Ports({"diff", "other.dat"});
   EXPECT_EQ(run.status, kFoundSomething) << run.err;
-  EXPECT_EQ(Lines(run.out), kLinesToOther);
+  EXPECT_EQ(Lines(run.out), LinesToOther());
   EXPECT_EQ(DataFileBytes(), here_);
   const ProgramRun applied = Ports({"apply"}, run.out);
   ASSERT_EQ(applied.status, 0) << applied.err;
@@ -113,8 +115,8 @@ TEST_F(DiffPortsE2eTest, ReverseGivesTheWayFromTheOtherFile) {
 TEST_F(DiffPortsE2eTest, PortsLimitIt) {
   const ProgramRun run = Ports({"diff", "other.dat", "6,7-9"});
   EXPECT_EQ(run.status, kFoundSomething) << run.err;
-  EXPECT_EQ(Lines(run.out),
-            std::vector<std::string>(kLinesToOther.begin() + 1, kLinesToOther.end()));
+  const std::vector<std::string> all = LinesToOther();
+  EXPECT_EQ(Lines(run.out), std::vector<std::string>(all.begin() + 1, all.end()));
   const ProgramRun none = Ports({"diff", "other.dat", "8-400"});
   EXPECT_EQ(none.status, 0) << none.err;
   EXPECT_EQ(none.out, "");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,13 +48,20 @@ protected:
   static std::string Batch() {
     std::string batch;
     for (int port = kFirstPort; port <= kLastPort; ++port) {
-      const std::string number = std::to_string(port);
-      batch += R"({"port":)" + number + R"(,"name":"Port )" + number + R"(","class":)" +
-               std::to_string(port % 8 + 1) + R"(,"last_ship":"Ship )" + number +
-               R"(","last_robber":)" + std::to_string(port % 149 + 2) +
-               R"(,"fuel_ore_production":1000,"fuel_ore_on_hand":9000,"organics_on_hand":0,)"
-               R"("equipment_on_hand":60,"equipment_production":6,"equipment_price_change":)" +
-               std::to_string(port % 100 + 1) + "}\n";
+      nlohmann::ordered_json line;
+      line["port"] = port;
+      line["name"] = "Port " + std::to_string(port);
+      line["class"] = port % 8 + 1;
+      line["last_ship"] = "Ship " + std::to_string(port);
+      line["last_robber"] = port % 149 + 2;
+      line["fuel_ore_production"] = 1000;
+      line["fuel_ore_on_hand"] = 9000;
+      line["organics_on_hand"] = 0;
+      line["equipment_on_hand"] = 60;
+      line["equipment_production"] = 6;
+      line["equipment_price_change"] = port % 100 + 1;
+      batch += line.dump();
+      batch += '\n';
     }
     return batch;
   }
