@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace dockward::ports {
 
@@ -67,10 +69,28 @@ public:
     refused_lines_ += problems_ != 0 ? 1 : 0;
   }
 
+  // The port's accepted values taken again, against its record as the book now holds it.
+  std::optional<std::string> Recheck(std::int16_t port) {
+    for (const Taken& taken : taken_[port]) {
+      if (const std::optional<std::string> refusal =
+              AssignField(book_, port, *taken.field, taken.given, taken.shown)) {
+        return "line " + std::to_string(taken.line) + ", " + *refusal;
+      }
+    }
+    return std::nullopt;
+  }
+
   std::size_t Objects() const { return objects_; }
   std::size_t RefusedLines() const { return refused_lines_; }
 
 private:
+  struct Taken {
+    std::size_t line;
+    const WritableField* field;
+    GivenValue given;
+    std::string shown;
+  };
+
   std::optional<std::int16_t> PortOf(const LineReading& reading) {
     const auto member = std::find_if(reading.members.begin(), reading.members.end(),
                                      [](const auto& entry) { return entry.first == kPortKey; });
@@ -139,6 +159,8 @@ private:
     if (const std::optional<std::string> refusal =
             AssignField(book_, port, *field, given, Quoted(value))) {
       Report("line " + std::to_string(line_) + ", " + *refusal);
+    } else {
+      taken_[port].push_back({line_, field, given, Quoted(value)});
     }
   }
 
@@ -168,6 +190,7 @@ private:
   std::size_t problems_ = 0;
   std::size_t objects_ = 0;
   std::size_t refused_lines_ = 0;
+  std::map<std::int16_t, std::vector<Taken>> taken_;
 };
 
 // Hands each line to the applier with its number, read in large pieces; a last line without a
@@ -201,7 +224,7 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
   if (source != "-" && !file_input) {
     RaiseError(kInputMissing, "apply: " + source + ": " + std::string(std::strerror(errno)));
   }
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   Applier applier(book, outputs);
   if (!TakeLines(file_input ? file_input.get() : stdin, applier)) {
@@ -215,7 +238,10 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
                                  (applier.RefusedLines() == 1 ? " line" : " lines") +
                                  " refused, nothing written");
   }
-  WriteChanges(book, outputs, {line.dry_run, line.verbose});
+  const std::string tally =
+      "apply: " + std::to_string(applier.Objects()) + (applier.Objects() == 1 ? " line" : " lines");
+  WriteChanges(book, outputs, {line.dry_run, line.verbose, tally},
+               [&](std::int16_t port) { return applier.Recheck(port); });
   return kSuccess;
 }
 

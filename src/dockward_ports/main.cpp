@@ -1,9 +1,10 @@
+#include "dockward_ports/exit_status.h"
 #include "dockward_ports/run.h"
 #include "services/error.h"
 #include "services/platform/native_platform.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
       words.push_back(argument.c_str());
     }
     return ports::RunPorts(*files, words, {stdout, stderr});
-  } catch (...) {
-    return EXIT_FAILURE;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "dockward-ports: internal error: %s\n", failure.what());
+    return ports::kInternalError;
   }
 }
