@@ -15,10 +15,6 @@ void RemoveJournal(DataFile& file, const std::string& name) {
   }
 }
 
-std::string Fields(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " field" : " fields");
-}
-
 } // namespace
 
 int PutBack(DataFile& file, const Journal& journal) {
@@ -50,13 +46,15 @@ bool RecoverJournal(DataFile& file, std::FILE* err) {
     return true;
   }
   if (const int number = PutBack(file, *journal); number != 0) {
-    RaiseError(number, file.name + ": " + NumberedErrorText(number) + " while putting back " +
-                           Fields(journal->entries.size()) + " from " + name +
+    RaiseError(number, file.name + ": " + NumberedErrorText(number) +
+                           " while putting back the old values from " + name +
                            "; it stays, and the next dockward-ports command will finish it");
   }
   RemoveJournal(file, name);
-  ReportProblem(err, "put back " + Fields(journal->entries.size()) + " of " + file.name +
-                         " that a dockward-ports run left half written, from " + name);
+  ReportProblem(err, "put back in " + file.name +
+                         " the old values that a dockward-ports run cut short had begun to "
+                         "overwrite, from " +
+                         name);
   return true;
 }
 

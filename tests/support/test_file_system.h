@@ -32,10 +32,13 @@ inline void PrintTo(const Transfer& transfer, std::ostream* os) {
 class TestFileSystem final : public FileSystem {
 public:
   // Failures put in. The errno an open with each access gives instead of opening (0 opens
-  // for real), the errno of every read, of every write and of every flush.
+  // for real), the errno of every read, of the writes numbered write_error_from (1 for the
+  // first) to write_error_to (0: every one after) and of every flush.
   std::array<int, 3> open_errors{};
   int read_error = 0;
   int write_error = 0;
+  int write_error_from = 1;
+  int write_error_to = 0;
   int flush_error = 0;
   // The write of this number (1 for the first; 0 for none) stores only short_write_stores
   // bytes.
@@ -82,7 +85,9 @@ public:
       return real_->WriteAt(handle, from, offset);
     }
     writes.push_back(TransferAt(offset, from.size()));
-    if (write_error != 0) {
+    const int number = static_cast<int>(writes.size());
+    if (write_error != 0 && number >= write_error_from &&
+        (write_error_to == 0 || number <= write_error_to)) {
       return {0, write_error};
     }
     if (static_cast<int>(writes.size()) == short_write_at) {
