@@ -69,7 +69,8 @@ public:
     refused_lines_ += problems_ != 0 ? 1 : 0;
   }
 
-  // The port's accepted values taken again, against its record as the book now holds it.
+  // The port's accepted values taken again, against its record as the book now holds it: the
+  // refusal of the first that no longer passes.
   std::optional<std::string> Recheck(std::int16_t port) {
     for (const Taken& taken : taken_[port]) {
       if (const std::optional<std::string> refusal =
@@ -160,8 +161,17 @@ private:
             AssignField(book_, port, *field, given, Quoted(value))) {
       Report("line " + std::to_string(line_) + ", " + *refusal);
     } else {
-      taken_[port].push_back({line_, field, given, Quoted(value)});
+      Keep(port, {line_, field, given, Quoted(value)});
     }
+  }
+
+  // Only a field's last value is kept, so that the memory stays within the ports' fields
+  // however long the input: taken again in the order of their last lines, they leave the
+  // record as all the lines did.
+  void Keep(std::int16_t port, Taken taken) {
+    std::vector<Taken>& kept = taken_[port];
+    std::erase_if(kept, [&](const Taken& earlier) { return earlier.field == taken.field; });
+    kept.push_back(std::move(taken));
   }
 
   // The robber's name is not written: it may stand as the file has it before the line, or as
