@@ -79,6 +79,12 @@ bool CanTraceHere() {
   return std::getenv("DOCKWARD_PORTS_E2E_COMMAND") == nullptr && CanTrace();
 }
 
+// A build for Windows, run under Wine: no file size limit reaches it as one, and a closed pipe
+// is a failed write like any other.
+bool RunsWindowsProgram() {
+  return PortsProgramCommand().back().ends_with(".exe");
+}
+
 // SIGKILL at each write, each flush and the journal's removal in turn; then the next command.
 TEST_F(CrashPortsE2eTest, AKillAtEachCallLeavesTheOldOrTheNewValues) {
   if (!CanTraceHere()) {
@@ -144,6 +150,9 @@ TEST_F(CrashPortsE2eTest, AFullDiskOrAFaultAtEachCallWritesNothing) {
 // A file size limit below the records: not even the old bytes can be put back, so the journal
 // stays, and the next command finishes it.
 TEST_F(CrashPortsE2eTest, AFileSizeLimitLeavesTheJournalForTheNextCommand) {
+  if (RunsWindowsProgram()) {
+    GTEST_SKIP() << "Windows has no file size limit";
+  }
   const ProgramRun run = Script("ulimit -f 100 && exec \"$@\" apply in.jsonl");
   EXPECT_EQ(run.status, 61);
   EXPECT_TRUE(run.err.ends_with(
@@ -203,29 +212,42 @@ TEST_F(CrashPortsE2eTest, AFailingOutputAfterTheWritesSaysEveryChangeWasWritten)
                                      " 2>err; echo $? >status; } | true; sleep 0.1");
     std::string status;
     std::ifstream(dir_.File("status")) >> status;
-    EXPECT_EQ(status, "141");
     std::stringstream err;
     err << std::ifstream(dir_.File("err")).rdbuf();
-    EXPECT_TRUE(err.str().ends_with(
-        "dockward-ports: standard output: its reader went away; every change was written\n"))
-        << err.str();
+    if (RunsWindowsProgram()) {
+      EXPECT_TRUE(status == "141" || status == "74") << status;
+      EXPECT_NE(err.str().find("; every change was written"), std::string::npos) << err.str();
+    } else {
+      EXPECT_EQ(status, "141");
+      EXPECT_TRUE(err.str().ends_with(
+          "dockward-ports: standard output: its reader went away; every change was written\n"))
+          << err.str();
+    }
     EXPECT_EQ(DataFileBytes(), written);
     EXPECT_FALSE(JournalLeft());
   }
 }
 
-// A run that keeps its input open, read in a first piece (a line and blank lines, 64 KiB in
-// all) and then held until the test creates the file "go": its record is read, and written
-// only once the test has done what it does meanwhile.
+// A run that keeps its input open, given a first piece (a line and blank lines) and then held
+// until the test creates the file "go": its record is read, and written only once the test has
+// done what it does meanwhile. The piece is larger than a pipe and the program's first read
+// together, so that once cat has written it all (the file "sent"), the program has taken its
+// first line.
 class HeldRun {
 public:
   HeldRun(const std::string& directory, std::string line, std::function<ProgramRun()> run)
       : directory_(directory) {
     std::filesystem::remove(directory + "/go");
-    line.resize(65536 + 1, '\n');
+    std::filesystem::remove(directory + "/sent");
+    line.resize(3 * 65536, '\n');
     std::ofstream(directory + "/first.jsonl", std::ios::binary) << line;
     thread_ = std::thread([this, run] { run_ = run(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(directory + "/sent") &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   ProgramRun Finish() {
     std::ofstream(directory_ + "/go") << "";
@@ -243,7 +265,7 @@ class HeldPortsE2eTest : public CrashPortsE2eTest {
 protected:
   HeldRun StartHeldApply(const std::string& line) const {
     return HeldRun(dir_.Path(), line, [this] {
-      return Script("{ cat first.jsonl; while [ ! -e go ]; do sleep 0.05; done; } | "
+      return Script("{ cat first.jsonl; touch sent; while [ ! -e go ]; do sleep 0.05; done; } | "
                     "\"$@\" apply");
     });
   }
