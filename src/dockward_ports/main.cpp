@@ -25,5 +25,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "dockward-ports: internal error: %s\n", failure.what());
     return ports::kInternalError;
+  } catch (...) {
+    std::fputs("dockward-ports: internal error: an unknown failure\n", stderr);
+    return ports::kInternalError;
   }
 }
