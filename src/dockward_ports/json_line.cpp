@@ -1,5 +1,7 @@
 #include "dockward_ports/json_line.h"
 
+#include "datafile/writable_fields.h"
+
 #include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -10,8 +12,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The keys that show --json writes.
-constexpr std::size_t kMostMembers = 15;
+// The keys that show --json writes: the port, the fields, and the name of each user a field
+// names.
+constexpr std::size_t kMostMembers = 1 + kWritableFields.size() + kUserNameFieldCount;
 
 // Builds the line's members as the parser meets them and stops at the first thing that is no
 // member of a flat object. Each method answers whether to go on.

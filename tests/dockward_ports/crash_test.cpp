@@ -3,11 +3,11 @@
 // or kept, and the next command then finds the data file as it was before the run or as the
 // whole run leaves it, byte for byte, and no journal beside it. The failures the file system
 // gives are errno values, so the test is built where the file system speaks errno: the POSIX
-// builds, which include unistd.h.
+// builds.
 
+#include "datafile_builder/data_file_builder.h"
 #include "dockward_ports/run.h"
 #include "support/crash_file_system.h"
-#include "support/data_file_builder.h"
 #include "support/temp_dir.h"
 #include "support/working_directory.h"
 
@@ -15,7 +15,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace dockward::ports {

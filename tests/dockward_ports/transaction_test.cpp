@@ -1,11 +1,11 @@
 // The writes of dockward-ports as one: through the journal, under the lock, against the records
 // as they stand then, to the file the name still gives; a failure on the way puts back what was
 // written. On a file system that logs each call and fails where a test asks, with errno values:
-// the POSIX builds, which include unistd.h.
+// the POSIX builds.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "dockward_ports/run.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
 #include "support/working_directory.h"
@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace dockward::ports {

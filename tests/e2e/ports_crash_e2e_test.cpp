@@ -3,8 +3,8 @@
 // and beside dockward, on a file replaced under it, with a signal or a failing standard output
 // at the end. Every time, the data file holds the old or the new values and nothing between.
 
+#include "datafile_builder/data_file_builder.h"
 #include "e2e/ports_fixture.h"
-#include "support/data_file_builder.h"
 #include "support/traced_program.h"
 
 #include <chrono>

@@ -11,8 +11,8 @@
 //   EXPECT_THROW(RunPorts(files, ...), CrashFileSystem::Cut);
 //   CrashFileSystem restarted(files.AfterCut(KeepNone));
 
+#include "datafile_builder/file_bytes.h"
 #include "services/platform/platform.h"
-#include "support/file_bytes.h"
 
 #include <functional>
 #include <map>
