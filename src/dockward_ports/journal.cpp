@@ -65,6 +65,22 @@ private:
   std::size_t at_ = 0;
 };
 
+int ErrorNumberOf(const FileSystem& files, SysResult result, FileOperation operation) {
+  return result.Failed() ? files.Failure(result.error, operation).error_number : 0;
+}
+
+// Writes the bytes and brings them to the medium: the error number, 0 when done.
+int WriteWhole(FileSystem& files, int handle, std::span<const std::uint8_t> bytes) {
+  const SysResult written = files.WriteAt(handle, bytes, 0);
+  if (written.Failed()) {
+    return ErrorNumberOf(files, written, FileOperation::kWrite);
+  }
+  if (static_cast<std::size_t>(written.value) < bytes.size()) {
+    return errors::kDiskFull;
+  }
+  return ErrorNumberOf(files, files.Flush(handle), FileOperation::kFlush);
+}
+
 } // namespace
 
 std::string JournalName(const DataFile& file) {
@@ -129,19 +145,10 @@ void WriteJournalFile(FileSystem& files, const std::string& name,
                name + " can't be created: " + NumberedErrorText(number) + "; nothing written");
   }
   const int handle = static_cast<int>(created.value);
-  const SysResult written = files.WriteAt(handle, bytes, 0);
-  int number = 0;
-  if (written.Failed()) {
-    number = files.Failure(written.error, FileOperation::kWrite).error_number;
-  } else if (static_cast<std::size_t>(written.value) < bytes.size()) {
-    number = errors::kDiskFull;
-  } else if (const SysResult flushed = files.Flush(handle); flushed.Failed()) {
-    number = files.Failure(flushed.error, FileOperation::kFlush).error_number;
-  }
+  int number = WriteWhole(files, handle, bytes);
   files.Close(handle);
-  if (const SysResult synced = number == 0 ? files.FlushDirectory() : SysResult{};
-      synced.Failed()) {
-    number = files.Failure(synced.error, FileOperation::kFlush).error_number;
+  if (number == 0) {
+    number = ErrorNumberOf(files, files.FlushDirectory(), FileOperation::kFlush);
   }
   if (number != 0) {
     files.Remove(name);
@@ -179,11 +186,10 @@ std::optional<std::vector<std::uint8_t>> ReadJournalFile(FileSystem& files,
 }
 
 int RemoveJournalFile(FileSystem& files, const std::string& name) {
-  if (const SysResult removed = files.Remove(name); removed.Failed()) {
-    return files.Failure(removed.error, FileOperation::kWrite).error_number;
+  if (const int number = ErrorNumberOf(files, files.Remove(name), FileOperation::kWrite)) {
+    return number;
   }
-  const SysResult synced = files.FlushDirectory();
-  return synced.Failed() ? files.Failure(synced.error, FileOperation::kFlush).error_number : 0;
+  return ErrorNumberOf(files, files.FlushDirectory(), FileOperation::kFlush);
 }
 
 } // namespace dockward::ports

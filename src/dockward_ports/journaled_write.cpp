@@ -50,6 +50,8 @@ int WriteAll(DataFile& file, const std::vector<FieldWrite>& writes) {
     RaiseError(number, failure + "; putting back what was written failed too: " + name +
                            " stays, and the next dockward-ports command will finish it");
   }
+  // A journal that can't be removed now holds the bytes the file holds again: the next run that
+  // puts them back changes nothing.
   RemoveJournalFile(*file.files, name);
   RaiseError(number, failure + "; nothing written");
 }
