@@ -276,10 +276,8 @@ protected:
 // the first left it.
 TEST_F(HeldPortsE2eTest, TwoWritersAtOnceNeverLeaveARecordThatBreaksARule) {
   const std::vector<std::pair<std::string, std::function<ProgramRun()>>> writers = {
-      {"dockward-ports",
-       [this] {
-         return Ports({"set", "5", "fuel_ore_production=60"});
-       }},
+      {"dockward-ports apply",
+       [this] { return Ports({"apply"}, "{\"port\":5,\"fuel_ore_production\":60}\n"); }},
       {"dockward", [this] { return Dockward(5, "h\r60\rq\r"); }},
   };
   for (const auto& [name, write] : writers) {
