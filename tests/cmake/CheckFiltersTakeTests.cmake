@@ -3,6 +3,8 @@
 #
 #   cmake -DPROGRAM=<test program> -DPATTERNS=<patterns, one a line> -P <this file>
 
+cmake_minimum_required(VERSION 3.25)
+
 string(REPLACE "\n" ";" patterns "${PATTERNS}")
 list(REMOVE_ITEM patterns "")
 set(empty "")

@@ -4,6 +4,8 @@
 #
 #   cmake -DCOMMAND=<program and arguments, one a line> -DRETRIED_ERROR=<text> -P <this file>
 
+cmake_minimum_required(VERSION 3.25)
+
 string(REPLACE "\n" ";" command "${COMMAND}")
 
 function(run_command status_variable output_variable)
