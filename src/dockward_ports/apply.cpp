@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace dockward::ports {
 
@@ -67,10 +69,29 @@ public:
     refused_lines_ += problems_ != 0 ? 1 : 0;
   }
 
+  // The port's accepted values taken again, against its record as the book now holds it: the
+  // refusal of the first that no longer passes.
+  std::optional<std::string> Recheck(std::int16_t port) {
+    for (const Taken& taken : taken_[port]) {
+      if (const std::optional<std::string> refusal =
+              AssignField(book_, port, *taken.field, taken.given, taken.shown)) {
+        return "line " + std::to_string(taken.line) + ", " + *refusal;
+      }
+    }
+    return std::nullopt;
+  }
+
   std::size_t Objects() const { return objects_; }
   std::size_t RefusedLines() const { return refused_lines_; }
 
 private:
+  struct Taken {
+    std::size_t line;
+    const WritableField* field;
+    GivenValue given;
+    std::string shown;
+  };
+
   std::optional<std::int16_t> PortOf(const LineReading& reading) {
     const auto member = std::find_if(reading.members.begin(), reading.members.end(),
                                      [](const auto& entry) { return entry.first == kPortKey; });
@@ -139,7 +160,18 @@ private:
     if (const std::optional<std::string> refusal =
             AssignField(book_, port, *field, given, Quoted(value))) {
       Report("line " + std::to_string(line_) + ", " + *refusal);
+    } else {
+      Keep(port, {line_, field, given, Quoted(value)});
     }
+  }
+
+  // Only a field's last value is kept, so that the memory stays within the ports' fields
+  // however long the input: taken again in the order of their last lines, they leave the
+  // record as all the lines did.
+  void Keep(std::int16_t port, Taken taken) {
+    std::vector<Taken>& kept = taken_[port];
+    std::erase_if(kept, [&](const Taken& earlier) { return earlier.field == taken.field; });
+    kept.push_back(std::move(taken));
   }
 
   // The robber's name is not written: it may stand as the file has it before the line, or as
@@ -168,6 +200,7 @@ private:
   std::size_t problems_ = 0;
   std::size_t objects_ = 0;
   std::size_t refused_lines_ = 0;
+  std::map<std::int16_t, std::vector<Taken>> taken_;
 };
 
 // Hands each line to the applier with its number, read in large pieces; a last line without a
@@ -199,7 +232,7 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
   if (source != "-" && !file_input) {
     RaiseError(kInputMissing, "apply: " + source + ": " + std::string(std::strerror(errno)));
   }
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   Applier applier(book, outputs);
   if (!TakeLines(file_input ? file_input.get() : stdin, applier)) {
@@ -213,7 +246,10 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
                                  (applier.RefusedLines() == 1 ? " line" : " lines") +
                                  " refused, nothing written");
   }
-  WriteChanges(book, outputs, {line.dry_run, line.verbose, "apply", line.undo_file});
+  const std::string tally =
+      "apply: " + std::to_string(applier.Objects()) + (applier.Objects() == 1 ? " line" : " lines");
+  WriteChanges(book, outputs, {line.dry_run, line.verbose, tally, "apply", line.undo_file},
+               [&](std::int16_t port) { return applier.Recheck(port); });
   return kSuccess;
 }
 
@@ -227,14 +263,15 @@ the rules of set; when any is refused, each is reported and nothing is written.
 
 Options:
       --dry-run    print what would change, write nothing
-  -v, --verbose    print each change as it is written
+  -v, --verbose    print each change once written, then a summary
       --undo FILE  before writing, write to FILE (which must not exist yet) the
                    JSON Lines that put back every value the run changes
       --help       show this help and exit
 
 A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON. The undo
 file is written also with --dry-run, and empty when nothing changes; apply reads
-it back. Exit status 73 when it exists or can't be written: nothing is written.
+it back. Exit status 73 when it exists, can't be written or would hold an old
+value that apply refuses (an empty name): nothing is written.
 )";
 
 } // namespace

@@ -7,9 +7,9 @@
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/subcommand_registry.h"
 
-#include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,35 +17,29 @@ namespace dockward::ports {
 
 namespace {
 
-struct NameField {
-  std::string_view name;
-  TextFieldSpot spot;
-};
-
-constexpr std::array<NameField, 2> kNameFields = {{
-    {"name", port_fields::kPortName},
-    {"last_ship", port_fields::kLastShipName},
-}};
-
 // One stored value that a rule refuses: the line for people reads "port 5: " + subject, the
-// value and the problem; a script knows the subject by its key.
+// value and the problem; a script knows the subject by its key. A finding of the whole file,
+// such as a journal dealt with, has no port, subject or value, and its problem says it all.
 struct Finding {
-  std::int16_t port;
+  std::optional<std::int16_t> port;
   std::string subject;
   std::string key;
-  int value;
+  std::optional<int> value;
   std::string problem;
 };
 
 // The lengths that no name can have, and a stored class that the signs contradict. No key of
 // show --json names either, so each has a key of its own.
 void CheckStoredOnly(std::vector<Finding>& found, std::int16_t port, const PortState& state) {
-  for (const NameField& field : kNameFields) {
-    const std::uint8_t length = state.stored[static_cast<std::size_t>(field.spot.length.offset)];
-    if (length > field.spot.text.width) {
+  for (const WritableField& field : WritableFields()) {
+    if (field.answer != AnswerKind::kText) {
+      continue;
+    }
+    const std::uint8_t length = state.stored[static_cast<std::size_t>(field.text.length.offset)];
+    if (length > field.text.text.width) {
       found.push_back({port, std::string(field.name) + " length",
                        std::string(field.name) + "_length", length,
-                       "is more than " + std::to_string(field.spot.text.width)});
+                       "is more than " + std::to_string(field.text.text.width)});
     }
   }
   const std::int16_t stored_class = IntegerIn(state.stored, port_fields::kStoredClass);
@@ -77,8 +71,9 @@ void CheckNumbers(std::vector<Finding>& found, std::int16_t port, const PortStat
 std::string TextReport(const std::vector<Finding>& found) {
   std::string out;
   for (const Finding& finding : found) {
-    out += "port " + std::to_string(finding.port) + ": " + finding.subject + " " +
-           std::to_string(finding.value) + " " + finding.problem + "\n";
+    out += finding.port ? "port " + std::to_string(*finding.port) + ": " + finding.subject + " " +
+                              std::to_string(*finding.value) + " " + finding.problem + "\n"
+                        : finding.problem + "\n";
   }
   return out + std::to_string(found.size()) + (found.size() == 1 ? " problem" : " problems") +
          " found\n";
@@ -88,9 +83,9 @@ std::string JsonReport(const std::vector<Finding>& found) {
   std::string out;
   for (const Finding& finding : found) {
     nlohmann::ordered_json object;
-    object[std::string(kPortKey)] = finding.port;
-    object["field"] = finding.key;
-    object["value"] = finding.value;
+    object[std::string(kPortKey)] = finding.port ? nlohmann::json(*finding.port) : nullptr;
+    object["field"] = finding.port ? nlohmann::json(finding.key) : nullptr;
+    object["value"] = finding.value ? nlohmann::json(*finding.value) : nullptr;
     object["problem"] = finding.problem;
     out += object.dump() + "\n";
   }
@@ -100,9 +95,17 @@ std::string JsonReport(const std::vector<Finding>& found) {
 int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::vector<std::int16_t> ports =
       ParsePortList(line.operands.empty() ? std::string_view("all") : line.operands[0]);
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   std::vector<Finding> found;
+  if (opened.Recovered()) {
+    found.push_back(
+        {std::nullopt,
+         {},
+         {},
+         std::nullopt,
+         opened.File().name + ": a dockward-ports run was cut short; its journal was dealt with"});
+  }
   for (const std::int16_t port : ports) {
     const PortState& state = book.Port(port);
     CheckStoredOnly(found, port, state);

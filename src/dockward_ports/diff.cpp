@@ -3,6 +3,7 @@
 #include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
+#include "dockward_ports/problem_report.h"
 #include "dockward_ports/restore_line.h"
 #include "dockward_ports/subcommand_registry.h"
 #include "services/error.h"
@@ -47,8 +48,7 @@ public:
 private:
   [[noreturn]] void RaiseFailure(int error, FileOperation operation) {
     const int number = files_.Failure(error, operation).error_number;
-    RaiseError(kInputMissing, "diff: " + name_ + ": " + std::string(ErrorMessages(number)) +
-                                  " (error " + std::to_string(number) + ")");
+    RaiseError(kInputMissing, "diff: " + name_ + ": " + NumberedErrorText(number));
   }
 
   FileSystem& files_;
@@ -59,14 +59,16 @@ private:
 int RunDiff(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::vector<std::int16_t> ports =
       ParsePortList(line.operands.size() < 2 ? std::string_view("all") : line.operands[1]);
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   OtherDataFile other(files, line.operands[0]);
   std::string out;
   for (const std::int16_t port : ports) {
     const PortBytes& here = book.Port(port).stored;
     const PortBytes there = other.Port(port);
-    out += line.reverse ? RestoreLine(port, there, here) : RestoreLine(port, here, there);
+    // A value that the rules refuse is given all the same: apply then says so.
+    out += (line.reverse ? MakeRestoreLine(port, there, here) : MakeRestoreLine(port, here, there))
+               .text;
   }
   std::fwrite(out.data(), 1, out.size(), outputs.out);
   return out.empty() ? kSuccess : kFoundSomething;

@@ -25,9 +25,11 @@ Options:
 
 Exit status: 0 done, 1 check or diff found something, 64 wrong command line,
 65 input refused or malformed (nothing written), 66 an input file or DIR
-unreadable, 73 the undo file not created, 74 standard output unwritable; a
-failure of the data file gives dockward's error number (53 not found, 75 access
-refused, ...).
+unreadable, 70 internal error, 73 the undo file not created, 74 standard output
+unwritable; a failure of the data file gives dockward's error number (53 not
+found, 75 access refused, ...). set and apply write all their fields or none,
+through the journal cxdata.dat-journal; after a crash, any command puts back
+what a cut-short run began.
 
 'dockward-ports SUBCOMMAND --help' describes one subcommand.
 )";

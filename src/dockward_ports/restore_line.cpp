@@ -2,12 +2,11 @@
 
 #include "datafile/field_rules.h"
 #include "datafile/fields.h"
+#include "dockward_ports/assignment.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/shown_values.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 namespace dockward::ports {
 
@@ -21,53 +20,73 @@ struct Record {
   PortRecord record;
 };
 
-// The field's rule, given to's value as an answer, on the record as the fields taken before
-// left it.
-FieldOutcome TryField(const WritableField& field, std::int16_t port, const Record& now,
-                      const Record& to) {
-  const std::optional<std::int16_t> number = field.held(field, to.record);
-  const bool nobody = field.answer == AnswerKind::kNumberOrNothing && number == 0;
-  const std::string text = !number  ? std::string(TextIn(to.bytes, field.text))
-                           : nobody ? std::string()
-                                    : std::to_string(*number);
-  return ApplyFieldRule(field, port, now.record, FieldAnswer{text, number});
+// The value as apply reads it from the line, then given to the field's rule on the record as
+// the fields taken before left it: the stores, or the refusal.
+struct Trial {
+  FieldOutcome outcome;
+  std::string refusal;
+};
+
+Trial TryField(const WritableField& field, std::int16_t port, const Record& now,
+               const nlohmann::json& value) {
+  const GivenValue given = value.is_string()
+                               ? ValueFromText(field, value.get<std::string>())
+                               : ValueFromNumber(field, value.get<std::int16_t>(), value.dump());
+  const std::string subject =
+      "port " + std::to_string(port) + ": " + std::string(field.name) + " " + value.dump();
+  if (!given.problem.empty()) {
+    return {{}, subject + " " + given.problem};
+  }
+  FieldOutcome outcome =
+      ApplyFieldRule(field, port, now.record, FieldAnswer{given.text, given.number});
+  std::string refusal;
+  if (outcome.refusal) {
+    refusal = subject + (outcome.refusal->reason.empty() ? "" : " " + outcome.refusal->reason) +
+              ": " + std::string(outcome.refusal->text);
+  }
+  return {std::move(outcome), std::move(refusal)};
 }
 
 } // namespace
 
-std::string RestoreLine(std::int16_t port, const PortBytes& from, const PortBytes& to) {
+RestoreLine MakeRestoreLine(std::int16_t port, const PortBytes& from, const PortBytes& to) {
   Record now(port, from);
   const Record wanted(port, to);
-  std::vector<const WritableField*> differing;
+  std::vector<std::pair<const WritableField*, nlohmann::json>> differing;
   for (const WritableField& field : WritableFields()) {
-    if (ShownValue(field, now.bytes, now.record) !=
-        ShownValue(field, wanted.bytes, wanted.record)) {
-      differing.push_back(&field);
+    nlohmann::json value = ShownValue(field, wanted.bytes, wanted.record);
+    if (ShownValue(field, now.bytes, now.record) != value) {
+      differing.emplace_back(&field, std::move(value));
     }
   }
+  RestoreLine restore;
   if (differing.empty()) {
-    return {};
+    return restore;
   }
   nlohmann::ordered_json line;
   line[std::string(kPortKey)] = port;
   while (!differing.empty()) {
     auto taken = differing.begin();
-    FieldOutcome outcome;
+    Trial trial;
     for (; taken != differing.end(); ++taken) {
-      outcome = TryField(**taken, port, now, wanted);
-      if (!outcome.refusal) {
+      trial = TryField(*taken->first, port, now, taken->second);
+      if (trial.refusal.empty()) {
         break;
       }
     }
-    taken = taken == differing.end() ? differing.begin() : taken;
-    if (!outcome.refusal) {
-      StoreOutcome(now.bytes, outcome);
+    if (taken == differing.end()) {
+      taken = differing.begin();
+      trial = TryField(*taken->first, port, now, taken->second);
+      restore.refusals.push_back(trial.refusal);
+    } else {
+      StoreOutcome(now.bytes, trial.outcome);
       DecodePortRecord(port, now.bytes, now.record);
     }
-    line[std::string((*taken)->name)] = ShownValue(**taken, wanted.bytes, wanted.record);
+    line[std::string(taken->first->name)] = taken->second;
     differing.erase(taken);
   }
-  return line.dump() + "\n";
+  restore.text = line.dump() + "\n";
+  return restore;
 }
 
 } // namespace dockward::ports

@@ -7,13 +7,22 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dockward::ports {
 
+struct RestoreLine {
+  // The line with its line end; empty when no writable value differs.
+  std::string text;
+  // The values of the line that apply would refuse, such as an empty name or a damaged
+  // number: "port 7: last_ship \"\" is not 1 to 20 characters long".
+  std::vector<std::string> refusals;
+};
+
 // The line that makes a port whose record holds from hold what to holds: port, then each
-// writable key whose value differs, with to's value; empty when none differs. The keys stand
-// in an order in which the rules take them one after another, since a stock may have to wait
-// for its production to grow first; a value that the rules refuse in any order comes last.
-std::string RestoreLine(std::int16_t port, const PortBytes& from, const PortBytes& to);
+// writable key whose value differs, with to's value, each read and checked as apply reads and
+// checks it. The keys stand in an order in which the rules take them one after another, since
+// a stock may have to wait for its production to grow first; a refused value comes last.
+RestoreLine MakeRestoreLine(std::int16_t port, const PortBytes& from, const PortBytes& to);
 
 } // namespace dockward::ports

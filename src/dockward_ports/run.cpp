@@ -4,10 +4,12 @@
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/help_text.h"
 #include "dockward_ports/problem_report.h"
+#include "dockward_ports/signal_hold.h"
 #include "dockward_ports/subcommand_registry.h"
 #include "services/error.h"
 
 #include <cerrno>
+#include <exception>
 #include <string>
 
 namespace dockward::ports {
@@ -23,8 +25,7 @@ std::string MessageOf(const RunError& error) {
   if (!error.Detail().empty()) {
     return error.Detail();
   }
-  return "cxdata.dat: " + std::string(ErrorMessages(error.Number())) + " (error " +
-         std::to_string(error.Number()) + ")";
+  return "cxdata.dat: " + NumberedErrorText(error.Number());
 }
 
 // As git -C does: every name from then on, the data file's and those of the command line, is
@@ -36,9 +37,7 @@ void EnterDirectory(FileSystem& files, const std::string& directory) {
   const SysResult entered = files.ChangeDirectory(directory);
   if (entered.Failed()) {
     const int number = files.Failure(entered.error, FileOperation::kOpen).error_number;
-    RaiseError(kInputMissing, "-C " + directory +
-                                  ": can't enter it: " + std::string(ErrorMessages(number)) +
-                                  " (error " + std::to_string(number) + ")");
+    RaiseError(kInputMissing, "-C " + directory + ": can't enter it: " + NumberedErrorText(number));
   }
 }
 
@@ -56,8 +55,12 @@ int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& out
   return DefinitionOf(line.subcommand)->run(files, line, outputs);
 }
 
-// A status that says so when the results could not all be written.
+// A status that says so when the results could not all be written; the writes of changes
+// have told of a failed output already.
 int StatusAfterOutput(int status, const Outputs& outputs) {
+  if (status == kOutputFailed || status == kReaderGone) {
+    return status;
+  }
   if (std::fflush(outputs.out) == 0 && !std::ferror(outputs.out)) {
     return status;
   }
@@ -79,8 +82,14 @@ int RunPorts(FileSystem& files, std::span<const char* const> arguments, const Ou
   } catch (const RunError& error) {
     ReportProblem(outputs.err, MessageOf(error));
     status = error.Number();
+  } catch (const std::exception& failure) {
+    ReportProblem(outputs.err, std::string("internal error: ") + failure.what());
+    status = kInternalError;
   }
-  return StatusAfterOutput(status, outputs);
+  status = StatusAfterOutput(status, outputs);
+  std::fflush(outputs.err);
+  ActOnHeldSignal();
+  return status;
 }
 
 } // namespace dockward::ports

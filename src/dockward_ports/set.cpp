@@ -56,6 +56,12 @@ std::string Quoted(const WritableField& field, const std::string& value) {
   return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::optional<std::string> Assign(PortBook& book, std::int16_t port, const Assignment& assignment) {
+  return AssignField(book, port, *assignment.field,
+                     ValueFromText(*assignment.field, assignment.value),
+                     Quoted(*assignment.field, assignment.value));
+}
+
 int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::optional<std::int16_t> port = ReadPortNumber(line.operands[0]);
   if (!port) {
@@ -65,14 +71,11 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   for (std::size_t i = 1; i < line.operands.size(); ++i) {
     assignments.push_back(ReadAssignment(line.operands[i]));
   }
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   std::size_t refused = 0;
   for (const Assignment& assignment : assignments) {
-    const std::optional<std::string> refusal = AssignField(
-        book, *port, *assignment.field, ValueFromText(*assignment.field, assignment.value),
-        Quoted(*assignment.field, assignment.value));
-    if (refusal) {
+    if (const std::optional<std::string> refusal = Assign(book, *port, assignment)) {
       ReportProblem(outputs.err, *refusal);
       ++refused;
     }
@@ -82,7 +85,18 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
                                  (refused == 1 ? " assignment" : " assignments") +
                                  " refused, nothing written");
   }
-  WriteChanges(book, outputs, {line.dry_run, line.verbose, "set", line.undo_file});
+  const std::size_t count = assignments.size();
+  const std::string tally =
+      "set: " + std::to_string(count) + (count == 1 ? " assignment" : " assignments");
+  WriteChanges(book, outputs, {line.dry_run, line.verbose, tally, "set", line.undo_file},
+               [&](std::int16_t) -> std::optional<std::string> {
+                 for (const Assignment& assignment : assignments) {
+                   if (std::optional<std::string> refusal = Assign(book, *port, assignment)) {
+                     return refusal;
+                   }
+                 }
+                 return std::nullopt;
+               });
   return kSuccess;
 }
 
@@ -100,14 +114,15 @@ characters of code page 437 that can be typed; last_robber= or 0 sets nobody.
 
 Options:
       --dry-run    print what would change, write nothing
-  -v, --verbose    print each change as it is written
+  -v, --verbose    print each change once written, then a summary
       --undo FILE  before writing, write to FILE (which must not exist yet) the
                    JSON Lines that put back every value the run changes
       --help       show this help and exit
 
 A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON. The undo
 file is written also with --dry-run, and empty when nothing changes; apply reads
-it back. Exit status 73 when it exists or can't be written: nothing is written.
+it back. Exit status 73 when it exists, can't be written or would hold an old
+value that apply refuses (an empty name): nothing is written.
 )";
 
 static_assert(ListsInOrder(kSetHelp, "FIELD is one of ", kFieldNames),

@@ -1,6 +1,7 @@
 #include "dockward_ports/undo_file.h"
 
 #include "dockward_ports/exit_status.h"
+#include "dockward_ports/problem_report.h"
 #include "dockward_ports/restore_line.h"
 #include "services/error.h"
 
@@ -57,8 +58,7 @@ private:
     RaiseNumber(files_.Failure(error, operation).error_number);
   }
   [[noreturn]] void RaiseNumber(int number) {
-    RaiseError(kCannotCreate, where_ + ": " + std::string(ErrorMessages(number)) + " (error " +
-                                  std::to_string(number) + "), nothing written");
+    RaiseError(kCannotCreate, where_ + ": " + NumberedErrorText(number) + ", nothing written");
   }
 
   FileSystem& files_;
@@ -72,7 +72,13 @@ void WriteUndoFile(FileSystem& files, std::string_view subcommand, const std::st
                    const PortBook& book) {
   std::string lines;
   for (const auto& [port, state] : book.Ports()) {
-    lines += RestoreLine(port, state.changed, state.stored);
+    const RestoreLine restore = MakeRestoreLine(port, state.changed, state.stored);
+    if (!restore.refusals.empty()) {
+      RaiseError(kCannotCreate, std::string(subcommand) + ": " + name + ": " +
+                                    restore.refusals.front() +
+                                    ", which apply can't put back; nothing written");
+    }
+    lines += restore.text;
   }
   UndoFile(files, subcommand, name).Write(lines);
 }

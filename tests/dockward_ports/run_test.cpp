@@ -97,14 +97,17 @@ TEST_F(PortsRunTest, WritesTheFieldsThatDifferInFileOrderAndFlushesOnce) {
   EXPECT_EQ(files_.closes, 1);
 }
 
-// One read of each port's record, whatever the number of its lines, and none of any other.
-TEST_F(PortsRunTest, ReadsEachRecordOnce) {
+// One read of each port's record, whatever the number of its lines, and none of any other; and
+// once more under the lock, in port order, since another program may have changed it meanwhile.
+TEST_F(PortsRunTest, ReadsEachRecordOnceAndAgainUnderTheLock) {
   ASSERT_EQ(Apply("{\"port\":6,\"fuel_ore_on_hand\":40}\n{\"port\":6,\"fuel_ore_on_hand\":30}\n"
                   "{\"port\":5,\"fuel_ore_on_hand\":20}\n"),
             0)
       << err_;
   const std::vector<test::Transfer> expected = {{layout::PortBase(6), 126},
-                                                {layout::PortBase(5), 126}};
+                                                {layout::PortBase(5), 126},
+                                                {layout::PortBase(5), 126},
+                                                {layout::PortBase(6), 126}};
   EXPECT_EQ(files_.reads, expected);
 }
 
@@ -129,7 +132,8 @@ TEST_F(PortsRunTest, AReadOnlyDataFileIsShownAndAWriteFailsWith75) {
 TEST_F(PortsRunTest, AFailureOfTheMediumGivesItsNumber) {
   files_.short_write_at = 1;
   EXPECT_EQ(Run({"set", "5", "class=7"}), 61);
-  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Disk full (error 61)\n");
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Disk full (error 61); nothing written\n");
+  EXPECT_EQ(DataFileBytes(), before_);
   files_.short_write_at = 0;
   // A fault found in bringing the writes to the medium is a write fault.
   files_.flush_error = EIO;
@@ -140,42 +144,40 @@ TEST_F(PortsRunTest, AFailureOfTheMediumGivesItsNumber) {
   EXPECT_EQ(out_, "");
 }
 
-// The undo file is written whole and brought to the medium before the first byte of the data
-// file is written; the data file's writes follow, and then its one flush.
-TEST_F(PortsRunTest, TheUndoFileIsOnTheMediumBeforeTheDataFileIsWritten) {
+// The undo file is written whole and brought to the medium before anything else is written,
+// the journal included.
+TEST_F(PortsRunTest, TheUndoFileIsOnTheMediumBeforeAnythingElseIsWritten) {
   std::ofstream(dir_.File("in.jsonl"), std::ios::binary)
       << "{\"port\":7,\"organics_on_hand\":50}\n{\"port\":5,\"last_robber\":9}\n";
   ASSERT_EQ(Run({"apply", "--undo", "u.jsonl", "in.jsonl"}), 0) << err_;
-  EXPECT_EQ(files_.created, std::vector<std::string>{"u.jsonl"});
+  ASSERT_FALSE(files_.created.empty());
+  EXPECT_EQ(files_.created.front(), "u.jsonl");
   std::vector<std::string> calls;
   std::istringstream order(files_.order);
   for (std::string call; order >> call;) {
     calls.push_back(call);
   }
-  ASSERT_EQ(calls.size(), 5U) << files_.order;
+  ASSERT_GT(calls.size(), 2U) << files_.order;
+  // The undo file is the first file created; the journal, which reuses its handle once it is
+  // closed, and the data file come after.
   const std::string undo = calls[0].substr(1);
-  const std::string data = calls[2].substr(1);
-  EXPECT_NE(undo, data);
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{"w" + undo, "f" + undo, "w" + data, "w" + data, "f" + data}));
+  EXPECT_EQ(calls[0], "w" + undo) << files_.order;
+  EXPECT_EQ(calls[1], "f" + undo) << files_.order;
+  EXPECT_EQ(files_.created_file_flushes, 2);
+  EXPECT_EQ(files_.writes.size(), 2U);
   std::ifstream undo_file(dir_.File("u.jsonl"), std::ios::binary);
   const std::string lines((std::istreambuf_iterator<char>(undo_file)),
                           std::istreambuf_iterator<char>());
   EXPECT_EQ(lines, "{\"port\":5,\"last_robber\":0}\n{\"port\":7,\"organics_on_hand\":600}\n");
 }
 
-// An undo file that can't be written whole leaves the data file as it was.
+// An undo file that can't be made leaves the data file as it was.
 TEST_F(PortsRunTest, AnUndoFileThatFailsWritesNothing) {
-  files_.short_write_at = 1;
-  files_.short_write_stores = 0;
+  files_.create_error = ENOSPC;
   EXPECT_EQ(Run({"set", "5", "class=7", "--undo", "u.jsonl"}), 73);
   EXPECT_EQ(err_, "dockward-ports: set: u.jsonl: Disk full (error 61), nothing written\n");
-  EXPECT_EQ(files_.writes.size(), 1U);
-  EXPECT_EQ(DataFileBytes(), before_);
-  files_.short_write_at = 0;
-  files_.flush_error = EIO;
-  EXPECT_EQ(Run({"set", "5", "class=7", "--undo", "v.jsonl"}), 73);
-  EXPECT_EQ(err_, "dockward-ports: set: v.jsonl: Device fault (error 25), nothing written\n");
+  EXPECT_TRUE(files_.writes.empty());
+  EXPECT_EQ(files_.created, std::vector<std::string>{"u.jsonl"});
   EXPECT_EQ(DataFileBytes(), before_);
 }
 

@@ -142,5 +142,28 @@ TEST_F(UndoPortsE2eTest, ARefusedInputWritesNoUndoFile) {
   EXPECT_EQ(DataFileBytes(), before_);
 }
 
+// An undo file always puts its run back: of a run whose old values apply would refuse, an
+// empty name or a damaged number, none is made and nothing is written.
+TEST_F(UndoPortsE2eTest, ARunWhoseOldValuesApplyWouldRefuseMakesNone) {
+  PortFields unnamed = OpenPort();
+  unnamed.last_ship = "";
+  DataFileBuilder file;
+  file.SetPort(5, unnamed);
+  WriteDataFile(file);
+  const Bytes before = DataFileBytes();
+  const ProgramRun named = Ports({"set", "5", "last_ship=Gull", "--undo", "u.jsonl"});
+  EXPECT_EQ(named.status, kCannotCreate);
+  EXPECT_EQ(named.err, "dockward-ports: set: u.jsonl: port 5: last_ship \"\" is not 1 to 20 "
+                       "characters long, which apply can't put back; nothing written\n");
+  const ProgramRun mended =
+      Ports({"apply", "--undo", "u.jsonl"}, "{\"port\":300,\"last_robber\":0}\n");
+  EXPECT_EQ(mended.status, kCannotCreate);
+  EXPECT_TRUE(mended.err.starts_with("dockward-ports: apply: u.jsonl: port 300: last_robber "))
+      << mended.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("u.jsonl")));
+  EXPECT_EQ(DataFileBytes(), before);
+  EXPECT_EQ(Ports({"set", "5", "last_ship=Gull"}).status, 0);
+}
+
 } // namespace
 } // namespace dockward::test
