@@ -4,6 +4,7 @@
 #include "datafile_builder/data_file_builder.h"
 #include "e2e/ports_fixture.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -135,6 +136,20 @@ TEST_F(CheckPortsE2eTest, JsonGivesTheSameFindingsAsObjects) {
   const ProgramRun jq = RunRedirected({"jq", "-c", "."}, {}, dir_.Path(), json.out);
   EXPECT_EQ(jq.status, 0) << jq.err;
   EXPECT_EQ(jq.out, json.out);
+}
+
+// A journal dealt with is a finding of the whole file, with no port, field or value.
+TEST_F(CheckPortsE2eTest, JsonGivesAJournalDealtWithAsAFindingOfTheFile) {
+  PortFields sound = SoundPort();
+  DataFileBuilder file;
+  file.SetPort(5, sound);
+  WriteDataFile(file);
+  std::ofstream(dir_.File("cxdata.dat-journal"), std::ios::binary) << "torn";
+  const ProgramRun run = Ports({"check", "5", "--json"});
+  EXPECT_EQ(run.status, kFoundSomething) << run.err;
+  EXPECT_EQ(run.out, R"({"port":null,"field":null,"value":null,"problem":"cxdata.dat: a )"
+                     R"(dockward-ports run was cut short; its journal was dealt with"})"
+                     "\n");
 }
 
 TEST_F(CheckPortsE2eTest, ChecksEveryPortByDefault) {
