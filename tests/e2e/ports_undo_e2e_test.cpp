@@ -3,7 +3,10 @@
 
 #include "datafile_builder/data_file_builder.h"
 #include "e2e/ports_fixture.h"
+#include "support/traced_program.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -163,6 +166,59 @@ TEST_F(UndoPortsE2eTest, ARunWhoseOldValuesApplyWouldRefuseMakesNone) {
   EXPECT_FALSE(std::filesystem::exists(dir_.File("u.jsonl")));
   EXPECT_EQ(DataFileBytes(), before);
   EXPECT_EQ(Ports({"set", "5", "last_ship=Gull"}).status, 0);
+}
+
+// A kill at any write or flush of a run, the undo file's and the data file's alike: where the
+// data file changed, the undo file is whole and puts it back byte for byte. Under strace,
+// which kills the program as it makes the nth call of a kind; not for a program started
+// through an emulator, which makes calls of its own.
+class UndoAfterAKillTest : public UndoPortsE2eTest {};
+
+TEST_F(UndoAfterAKillTest, TheUndoFileIsWholeWheneverTheDataFileChanged) {
+  if (std::getenv("DOCKWARD_PORTS_E2E_COMMAND") != nullptr || !CanTrace()) {
+    GTEST_SKIP() << "needs strace and the native program";
+  }
+  std::string batch;
+  for (const std::string& line : Lines(Batch())) {
+    if (nlohmann::json::parse(line).at("port") <= 7) {
+      batch += line + "\n";
+    }
+  }
+  std::ofstream(dir_.File("batch.jsonl"), std::ios::binary) << batch;
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_check =
+      "ASAN_OPTIONS=" + std::string(asan_options != nullptr ? asan_options : "") +
+      ":detect_leaks=0";
+  int changed_runs = 0;
+  for (const std::string call : {"pwrite64", "fdatasync", "fsync"}) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(call + " " + std::to_string(nth));
+      WriteFileBytes(DataFilePath(), before_);
+      std::filesystem::remove(dir_.File("u.jsonl"));
+      std::vector<std::string> command = {
+          "env",    no_leak_check,
+          "strace", "-qq",
+          "-o",     "/dev/null",
+          "-e",     "inject=" + call + ":signal=KILL:when=" + std::to_string(nth)};
+      const std::vector<std::string> program = PortsProgramCommand();
+      command.insert(command.end(), program.begin(), program.end());
+      const ProgramRun run =
+          RunRedirected(command, {"apply", "--undo", "u.jsonl", "batch.jsonl"}, dir_.Path(), {});
+      if (run.status == 0) {
+        break;
+      }
+      ASSERT_EQ(run.status, 128 + SIGKILL) << run.err;
+      if (DataFileBytes() == before_) {
+        continue;
+      }
+      ++changed_runs;
+      EXPECT_EQ(Lines(UndoText("u.jsonl")).size(), 3U);
+      const ProgramRun undone = Ports({"apply", "u.jsonl"});
+      EXPECT_EQ(undone.status, 0) << undone.err;
+      EXPECT_EQ(DataFileBytes(), before_);
+    }
+  }
+  EXPECT_GT(changed_runs, 0);
 }
 
 } // namespace
