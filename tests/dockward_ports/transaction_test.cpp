@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -235,6 +236,20 @@ TEST_F(TransactionTest, AChangeOfAnotherFieldMeanwhileStays) {
   const test::Bytes after = DataFileBytes();
   EXPECT_EQ(test::Int16At(after, layout::PortBase(5) + layout::kProduction[0].offset), 95);
   EXPECT_EQ(test::Int16At(after, layout::PortBase(5) + layout::kOnHand[0].offset), 900);
+}
+
+// The undo file is made under the lock, from the records as they stand then: it puts back the
+// value the run overwrote, also one that another program wrote meanwhile.
+TEST_F(TransactionTest, TheUndoFileHoldsTheValuesAsTheyStandUnderTheLock) {
+  OnSecondRead(5, [this] { WriteAsOtherProgram(5, layout::kOnHand[0], 450); });
+  std::ofstream(dir_.File("in.jsonl"), std::ios::binary)
+      << "{\"port\":5,\"fuel_ore_on_hand\":900,\"name\":\"Beta\"}\n"
+         "{\"port\":7,\"organics_on_hand\":50}\n";
+  ASSERT_EQ(Run({"apply", "--undo", "u.jsonl", "in.jsonl"}), 0) << err_;
+  std::ifstream undo(dir_.File("u.jsonl"), std::ios::binary);
+  const std::string lines((std::istreambuf_iterator<char>(undo)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lines, "{\"port\":5,\"name\":\"Alpha Base\",\"fuel_ore_on_hand\":450}\n"
+                   "{\"port\":7,\"organics_on_hand\":600}\n");
 }
 
 TEST_F(TransactionTest, AReplacedOrRemovedDataFileGetsNothingWith75) {
