@@ -186,6 +186,46 @@ std::optional<std::int16_t> HeldPriceChange(const WritableField& field, const Po
   return record.price_change[IndexOf(field.product)];
 }
 
+// Where each held number lies in the record, found by the function that reads it there.
+struct HeldSlot {
+  std::optional<std::int16_t> (*held)(const WritableField& field, const PortRecord& record);
+  void (*put)(const WritableField& field, std::int16_t port, PortRecord& record,
+              std::int16_t number);
+};
+
+void PutRobber(const WritableField&, std::int16_t, PortRecord& record, std::int16_t number) {
+  record.robber = number;
+}
+
+void PutClass(const WritableField&, std::int16_t port, PortRecord& record, std::int16_t number) {
+  if (!RefuseFixedClassPort(port, record) && number >= kFirstTradingClass &&
+      number <= kLastTradingClass) {
+    record.port_class = number;
+  }
+}
+
+void PutOnHand(const WritableField& field, std::int16_t, PortRecord& record, std::int16_t number) {
+  record.on_hand[IndexOf(field.product)] = number;
+}
+
+void PutProduction(const WritableField& field, std::int16_t, PortRecord& record,
+                   std::int16_t number) {
+  record.production[IndexOf(field.product)] = number;
+}
+
+void PutPriceChange(const WritableField& field, std::int16_t, PortRecord& record,
+                    std::int16_t number) {
+  record.price_change[IndexOf(field.product)] = number;
+}
+
+constexpr std::array<HeldSlot, 5> kHeldSlots = {{
+    {HeldRobber, PutRobber},
+    {HeldClass, PutClass},
+    {HeldOnHand, PutOnHand},
+    {HeldProduction, PutProduction},
+    {HeldPriceChange, PutPriceChange},
+}};
+
 constexpr auto kFuelOre = Product::kFuelOre;
 constexpr auto kOrganics = Product::kOrganics;
 constexpr auto kEquipment = Product::kEquipment;
@@ -250,6 +290,15 @@ FieldOutcome ApplyFieldRule(const WritableField& field, std::int16_t port, const
     }
   }
   return field.rule(field, record, answer);
+}
+
+void PutHeldNumber(const WritableField& field, std::int16_t port, PortRecord& record,
+                   std::int16_t number) {
+  for (const HeldSlot& slot : kHeldSlots) {
+    if (slot.held == field.held) {
+      slot.put(field, port, record, number);
+    }
+  }
 }
 
 } // namespace dockward

@@ -45,7 +45,9 @@ void CheckStoredOnly(std::string& out, std::size_t& found, std::int16_t port,
   if (port >= kFirstClassedPort && stored_class != state.record.port_class) {
     Report(out, found, port,
            "class " + std::to_string(stored_class) + " as stored disagrees with class " +
-               std::to_string(state.record.port_class) + " from the signs of the price changes");
+               std::to_string(state.record.port_class) +
+               " from the signs of the price changes; set " + std::to_string(port) +
+               " class=" + std::to_string(state.record.port_class) + " mends it");
   }
 }
 

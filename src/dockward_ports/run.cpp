@@ -16,6 +16,9 @@ namespace dockward::ports {
 
 namespace {
 
+// After the message of every wrong command line, on a line of its own.
+constexpr std::string_view kTryHelp = "Try 'dockward-ports --help' for more information.\n";
+
 void WriteText(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
@@ -78,6 +81,9 @@ int RunPorts(FileSystem& files, std::span<const char* const> arguments, const Ou
     status = RunSubcommand(files, ParseCommandLine(arguments), outputs);
   } catch (const RunError& error) {
     ReportProblem(outputs.err, MessageOf(error));
+    if (error.Number() == kUsageError) {
+      WriteText(outputs.err, kTryHelp);
+    }
     status = error.Number();
   }
   return StatusAfterOutput(status, outputs);

@@ -68,7 +68,7 @@ TEST_F(CheckPortsE2eTest, ReportsEachValueTheEditorWouldRefuse) {
                 "port 17: name length 25 is more than 20",
                 "port 17: last_ship length 21 is more than 20",
                 "port 17: class 3 as stored disagrees with class 4 from the signs of the price "
-                "changes",
+                "changes; set 17 class=4 mends it",
                 "port 17: last_robber 1 is not a user number from 2 to 150",
                 "port 17: fuel_ore_on_hand 5000 is more than ten times fuel_ore_production 400",
                 "port 17: organics_on_hand -1 is less than 0",

@@ -78,7 +78,8 @@ TEST_F(SetPortsE2eTest, NobodyIsAnEmptyRobberOr0) {
   }
 }
 
-// One refused assignment among accepted ones: each refusal is told, nothing is written.
+// One refused assignment among accepted ones: each refusal is told, in the order of the record
+// screen, and nothing is written.
 TEST_F(SetPortsE2eTest, ARefusalWritesNothing) {
   const ProgramRun run =
       Ports({"set", "5", "name=Beta", "fuel_ore_on_hand=1001", "class=9", "organics_on_hand=2000"});
@@ -86,11 +87,11 @@ TEST_F(SetPortsE2eTest, ARefusalWritesNothing) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Lines(run.err),
             (std::vector<std::string>{
+                "dockward-ports: port 5: class 9 is not a class from 1 to 8: Invalid Port Class "
+                "(1-8 only)",
                 "dockward-ports: port 5: fuel_ore_on_hand 1001 is more than ten times "
                 "fuel_ore_production 100: It must be at least 0 and no greater than ten times the "
                 "daily production.",
-                "dockward-ports: port 5: class 9 is not a class from 1 to 8: Invalid Port Class "
-                "(1-8 only)",
                 "dockward-ports: set: 2 assignments refused, nothing written",
             }));
   EXPECT_EQ(DataFileBytes(), before_);
@@ -110,7 +111,7 @@ TEST_F(SetPortsE2eTest, RefusesWhatTypingWouldTakeButAScriptShouldNot) {
       "last_robber=1.6",
       "name=",
       "name=123456789012345678901",
-      "name=\u263a",
+      "name=\u263b",
       "name=a\tb",
       "name=\x7f",
       "name=\xff",
