@@ -332,6 +332,13 @@ TEST_F(ApplyPortsE2eTest, ADamagedRecordRoundTripsAndIsMendedAsAWhole) {
   EXPECT_EQ(Int16At(DataFileBytes(), Position(layout::kProduction[0])), 200);
 }
 
+TEST_F(ApplyPortsE2eTest, DryRunPrintsTheChangesAndWritesNothing) {
+  const ProgramRun run = Ports({"apply", "--dry-run"}, "{\"port\":5,\"class\":7}\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "5\tclass\t4\t7\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
 TEST_F(ApplyPortsE2eTest, ReadsAFileAndTakesDashesAfterDoubleDashAsOne) {
   std::ofstream(dir_.File("--dry-run")) << "{\"port\":5,\"class\":7}\n";
   const ProgramRun run = Ports({"apply", "-v", "--", "--dry-run"});
