@@ -13,13 +13,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 #include <string>
 
 namespace dockward::ports {
@@ -247,15 +244,48 @@ private:
                                std::to_string(kLongestLine) + " bytes, nothing written");
 }
 
+// apply's input: standard input, or the file named, closed when the run is done with it.
+class Input {
+public:
+  Input(ScriptStreams& streams, const std::string& source) : streams_(streams), source_(source) {
+    if (source == "-") {
+      return;
+    }
+    const SysResult opened = streams.OpenInput(source);
+    if (opened.Failed()) {
+      RaiseError(kInputMissing, "apply: " + source + ": " + streams.Explain(opened.error));
+    }
+    handle_ = static_cast<int>(opened.value);
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  ~Input() { streams_.CloseInput(handle_); }
+
+  // The next piece of the input, empty at its end.
+  std::string_view Read(std::span<char> into) {
+    const SysResult read =
+        streams_.ReadInput(handle_, {reinterpret_cast<std::uint8_t*>(into.data()), into.size()});
+    if (read.Failed()) {
+      RaiseError(kInputMissing,
+                 "apply: " + source_ + ": " + streams_.Explain(read.error) + ", nothing written");
+    }
+    return {into.data(), static_cast<std::size_t>(read.value)};
+  }
+
+private:
+  ScriptStreams& streams_;
+  std::string source_;
+  int handle_ = ScriptStreams::kStandardInput;
+};
+
 // Hands each line to the applier with its number, read in large pieces; a last line without a
-// line end counts too. Gives whether the input could be read to its end.
-bool TakeLines(std::FILE* input, Applier& applier) {
+// line end counts too.
+void TakeLines(Input& input, Applier& applier) {
   std::array<char, kLongestLine> piece;
   std::string line;
   line.reserve(kLongestLine);
   std::size_t number = 1;
-  while (const std::size_t read = std::fread(piece.data(), 1, piece.size(), input)) {
-    std::string_view rest(piece.data(), read);
+  for (std::string_view rest = input.Read(piece); !rest.empty(); rest = input.Read(piece)) {
     for (std::size_t end = rest.find('\n'); end != rest.npos; end = rest.find('\n')) {
       if (line.size() + end > kLongestLine) {
         RaiseLongLine(number);
@@ -273,24 +303,17 @@ bool TakeLines(std::FILE* input, Applier& applier) {
   if (!line.empty()) {
     applier.TakeLine(number, line);
   }
-  return std::ferror(input) == 0;
 }
 
 } // namespace
 
 int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::string source = line.operands.empty() ? "-" : line.operands[0];
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_input(
-      source == "-" ? nullptr : std::fopen(source.c_str(), "rb"), std::fclose);
-  if (source != "-" && !file_input) {
-    RaiseError(kInputMissing, "apply: " + source + ": " + std::string(std::strerror(errno)));
-  }
+  Input input(*outputs.streams, source);
   OpenedDataFile opened(files);
   PortBook book(opened.File());
   Applier applier(book, outputs);
-  if (!TakeLines(file_input ? file_input.get() : stdin, applier)) {
-    RaiseError(kInputMissing, "apply: " + source + ": read error, nothing written");
-  }
+  TakeLines(input, applier);
   if (applier.Objects() == 0) {
     RaiseError(kDataRefused, "apply: " + source + " holds no JSON line, nothing written");
   }

@@ -71,8 +71,7 @@ void WriteChanges(PortBook& book, const Outputs& outputs, WriteMode mode) {
       }
     }
     if (mode.dry_run || mode.verbose) {
-      const std::string lines = ChangeLines(port, state);
-      std::fwrite(lines.data(), 1, lines.size(), outputs.out);
+      outputs.out->Write(ChangeLines(port, state));
     }
   }
   if (written) {

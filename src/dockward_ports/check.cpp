@@ -6,7 +6,6 @@
 #include "dockward_ports/subcommands.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 namespace dockward::ports {
@@ -84,7 +83,7 @@ int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs)
     CheckNumbers(out, found, port, state);
   }
   out += std::to_string(found) + (found == 1 ? " problem" : " problems") + " found\n";
-  std::fwrite(out.data(), 1, out.size(), outputs.out);
+  outputs.out->Write(out);
   return found == 0 ? kSuccess : kFoundSomething;
 }
 

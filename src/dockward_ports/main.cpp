@@ -2,7 +2,6 @@
 #include "services/error.h"
 #include "services/platform/native_platform.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,12 +14,13 @@ int main(int argc, char** argv) {
   }
   try {
     const auto files = MakeNativeFileSystem();
+    const auto streams = MakeNativeScriptStreams();
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     std::vector<const char*> words;
     for (const std::string& argument : arguments) {
       words.push_back(argument.c_str());
     }
-    return ports::RunPorts(*files, words, {stdout, stderr});
+    return ports::RunPorts(*files, *streams, words);
   } catch (...) {
     return EXIT_FAILURE;
   }

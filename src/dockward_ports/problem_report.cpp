@@ -90,9 +90,8 @@ std::string QuotedText(std::string_view text) {
          (was_cut ? std::string(kEllipsis) : std::string());
 }
 
-void ReportProblem(std::FILE* stream, std::string_view problem) {
-  const std::string line = "dockward-ports: " + PrintableProblem(problem) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stream);
+void ReportProblem(ScriptOutput* stream, std::string_view problem) {
+  stream->Write("dockward-ports: " + PrintableProblem(problem) + "\n");
 }
 
 } // namespace dockward::ports

@@ -2,7 +2,8 @@
 
 // How dockward-ports tells of a problem: one line on standard error, after its name.
 
-#include <cstdio>
+#include "dockward_ports/script_output.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ namespace dockward::ports {
 // is.
 std::string PrintableProblem(std::string_view problem);
 
-void ReportProblem(std::FILE* stream, std::string_view problem);
+void ReportProblem(ScriptOutput* stream, std::string_view problem);
 
 // A value as a message quotes it: at most its first 80 characters, then "...", so that a value
 // of any size costs a message one line of a terminal.

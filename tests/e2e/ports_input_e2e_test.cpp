@@ -155,7 +155,8 @@ TEST_F(InputPortsE2eTest, MessagesCutValuesAndEscapeWhatWouldMisleadTheReader) {
   EXPECT_EQ(applied.status, kDataRefused);
   EXPECT_EQ(Lines(applied.err).at(0),
             "dockward-ports: line 1, port 5: name " + quoted + " is not 1 to 20 characters long");
-  const ProgramRun set = Ports({"set", "5", "name=" + std::string(100000, 'A')});
+  // As long as a Windows command line can hold.
+  const ProgramRun set = Ports({"set", "5", "name=" + std::string(30000, 'A')});
   EXPECT_EQ(set.status, kDataRefused);
   EXPECT_EQ(Lines(set.err).at(0),
             "dockward-ports: port 5: name " + quoted + " is not 1 to 20 characters long");

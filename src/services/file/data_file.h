@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace dockward {
@@ -17,6 +18,8 @@ struct DataFile {
   FileSystem* files = nullptr;
   int handle = -1;
   FileAccess access = FileAccess::kReadWrite;
+  // As it stands in the directory, for the messages about it.
+  std::string name{kDataFileName};
   bool IsOpen() const { return handle >= 0; }
 };
 
