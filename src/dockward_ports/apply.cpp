@@ -59,12 +59,6 @@ struct GivenRobberName {
   nlohmann::json name;
 };
 
-// What the lines ask of one port: its wanted fields, and the robber's name last given.
-struct PortInput {
-  WantedPort fields;
-  std::optional<GivenRobberName> robber_name;
-};
-
 // A member of a line as it will be taken once the whole line is found sound.
 struct TakenMember {
   const WritableField* field;
@@ -96,12 +90,8 @@ public:
 
   // Checks every port as the lines leave it; gives the number of lines refused.
   std::size_t CheckPorts() {
-    WantedPorts wanted;
-    for (auto& [port, input] : inputs_) {
-      wanted.emplace(port, std::move(input.fields));
-    }
     std::set<std::size_t> lines;
-    for (const FieldRefusal& refusal : CheckWantedPorts(book_, wanted)) {
+    for (const FieldRefusal& refusal : CheckWantedPorts(book_, wanted_)) {
       ReportProblem(outputs_.err, "line " + std::to_string(refusal.line) + ", " + refusal.text);
       lines.insert(refusal.line);
     }
@@ -149,16 +139,16 @@ private:
     if (problems_ != 0) {
       return;
     }
-    PortInput& input = inputs_[port];
+    WantedPort& fields = wanted_[port];
     for (TakenMember& member : taken) {
       if (member.wanted) {
-        input.fields.Want(*member.field, std::move(*member.wanted));
+        fields.Want(*member.field, std::move(*member.wanted));
       } else {
-        input.fields.Forget(*member.field);
+        fields.Forget(*member.field);
       }
     }
     if (robber_name) {
-      input.robber_name = std::move(robber_name);
+      robber_names_[port] = std::move(*robber_name);
     }
   }
 
@@ -212,13 +202,10 @@ private:
   // The robber's name is shown, not written: where the last one given is not the name of the
   // robber the port will have, the note says what to give instead.
   void NoteRobberNames() {
-    for (const auto& [port, input] : inputs_) {
-      if (!input.robber_name) {
-        continue;
-      }
+    for (const auto& [port, given] : robber_names_) {
       const PortState& state = book_.Port(port);
-      if (input.robber_name->name != ShownRobberName(book_.RobberName(state.record.robber))) {
-        ReportProblem(outputs_.err, "line " + std::to_string(input.robber_name->line) + ", port " +
+      if (given.name != ShownRobberName(book_.RobberName(state.record.robber))) {
+        ReportProblem(outputs_.err, "line " + std::to_string(given.line) + ", port " +
                                         std::to_string(port) + ": " + std::string(kRobberNameKey) +
                                         " is shown, not written: set last_robber");
       }
@@ -232,7 +219,10 @@ private:
 
   PortBook& book_;
   const Outputs& outputs_;
-  std::map<std::int16_t, PortInput> inputs_;
+  // What the lines ask of each port they name, kept until the writes.
+  WantedPorts wanted_;
+  // The robber's name last given for a port, never written.
+  std::map<std::int16_t, GivenRobberName> robber_names_;
   std::size_t line_ = 0;
   std::size_t problems_ = 0;
   std::size_t objects_ = 0;
