@@ -3,6 +3,8 @@
 // input changes only bytes of fields that an edit writes, each to a value its edit accepts;
 // and the same input given a second time writes nothing more.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/file_bytes.h"
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/run.h"
 #include "fuzz_checks.h"
@@ -10,8 +12,6 @@
 #include "sample_data/sample_file.h"
 #include "services/file/data_file.h"
 #include "support/captured_script_streams.h"
-#include "support/data_file_builder.h"
-#include "support/file_bytes.h"
 #include "written_fields.h"
 
 #include <array>

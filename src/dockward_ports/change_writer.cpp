@@ -1,28 +1,16 @@
 #include "dockward_ports/change_writer.h"
 
 #include "datafile/fields.h"
+#include "datafile/writable_fields.h"
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/signal_hold.h"
 
-#include <array>
 #include <span>
 #include <string>
 
 namespace dockward::ports {
 
 namespace {
-
-using namespace port_fields;
-
-// The class's change stands also for the stored class, which no key shows.
-constexpr char kClassKey = 'B';
-
-// Every field that a rule writes, in file order.
-constexpr std::array kWrittenFields = {
-    kPortName.length, kPortName.text,  kLastShipName.length, kLastShipName.text, kStoredClass,
-    kOnHand[0],       kOnHand[1],      kOnHand[2],           kProduction[0],     kProduction[1],
-    kProduction[2],   kPriceChange[0], kPriceChange[1],      kPriceChange[2],    kLastRobber,
-};
 
 std::span<const std::uint8_t> FieldBytes(const PortBytes& bytes, FieldSpot spot) {
   return std::span(bytes).subspan(static_cast<std::size_t>(spot.offset), spot.width);
@@ -43,7 +31,9 @@ std::string ChangeLines(std::int16_t port, const PortState& state) {
   for (const WritableField& field : WritableFields()) {
     const nlohmann::json old_value = ShownValue(field, state.stored, stored_record);
     const nlohmann::json new_value = ShownValue(field, state.changed, state.record);
-    const bool stored_class_changed = field.key == kClassKey && Differs(state, kStoredClass);
+    // The class's change stands also for the stored class, which nothing shows.
+    const bool stored_class_changed =
+        Writes(field, port_fields::kStoredClass) && Differs(state, port_fields::kStoredClass);
     if (old_value != new_value || stored_class_changed) {
       lines += std::to_string(port) + "\t" + std::string(field.name) + "\t" + old_value.dump() +
                "\t" + new_value.dump() + "\n";
@@ -62,7 +52,7 @@ void WriteChanges(PortBook& book, const Outputs& outputs, WriteMode mode) {
       continue;
     }
     if (!mode.dry_run) {
-      for (const FieldSpot spot : kWrittenFields) {
+      for (const FieldSpot spot : kWrittenFieldSpots) {
         if (Differs(state, spot)) {
           WriteField(book.File(), PortRecordBase(port) + spot.offset,
                      FieldBytes(state.changed, spot));

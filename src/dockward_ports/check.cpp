@@ -1,4 +1,5 @@
 #include "datafile/fields.h"
+#include "datafile/port_class.h"
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
@@ -11,8 +12,6 @@
 namespace dockward::ports {
 
 namespace {
-
-constexpr std::int16_t kFirstClassedPort = 5;
 
 struct NameField {
   std::string_view name;
@@ -41,7 +40,7 @@ void CheckStoredOnly(std::string& out, std::size_t& found, std::int16_t port,
     }
   }
   const std::int16_t stored_class = IntegerIn(state.stored, port_fields::kStoredClass);
-  if (port >= kFirstClassedPort && stored_class != state.record.port_class) {
+  if (!HasFixedClass(port) && stored_class != state.record.port_class) {
     Report(out, found, port,
            "class " + std::to_string(stored_class) + " as stored disagrees with class " +
                std::to_string(state.record.port_class) +

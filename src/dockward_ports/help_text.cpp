@@ -1,6 +1,10 @@
 #include "dockward_ports/help_text.h"
 
+#include "datafile/writable_fields.h"
+#include "dockward_ports/shown_values.h"
+
 #include <array>
+#include <span>
 #include <utility>
 
 namespace dockward::ports {
@@ -101,6 +105,56 @@ Options:
 
 A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
 )";
+
+// The help's lists of fields are written out for the reader; the compiler holds them to the
+// table: its names, and for show the keys of its JSON, in the order of the record screen.
+constexpr bool ListsInOrder(std::string_view text, std::string_view intro,
+                            std::span<const std::string_view> names) {
+  const std::size_t start = text.find(intro);
+  if (start == std::string_view::npos) {
+    return false;
+  }
+  std::string_view list = text.substr(start + intro.size());
+  list = list.substr(0, list.find('.'));
+  std::size_t matched = 0;
+  while (!list.empty()) {
+    const std::size_t end = list.find_first_of(" ,\n");
+    const std::string_view word = list.substr(0, end);
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    if (word.empty() || word == "and") {
+      continue;
+    }
+    if (matched == names.size() || word != names[matched]) {
+      return false;
+    }
+    ++matched;
+  }
+  return matched == names.size();
+}
+
+constexpr auto kFieldNames = [] {
+  std::array<std::string_view, kWritableFields.size()> names{};
+  std::ranges::transform(kWritableFields, names.begin(), &WritableField::name);
+  return names;
+}();
+
+constexpr auto kShownKeys = [] {
+  std::array<std::string_view, 1 + kWritableFields.size() + kUserNameFieldCount> keys{};
+  auto key = keys.begin();
+  *key++ = kPortKey;
+  for (const WritableField& field : kWritableFields) {
+    *key++ = field.name;
+    if (field.shown == ShownAs::kNameOfUser) {
+      *key++ = kRobberNameKey;
+    }
+  }
+  return keys;
+}();
+
+static_assert(ListsInOrder(kShowHelp, "with the keys ", kShownKeys),
+              "show's help lists other keys than show --json writes");
+static_assert(ListsInOrder(kSetHelp, "FIELD is one of ", kFieldNames),
+              "set's help lists other fields than the table");
 
 constexpr std::array<std::pair<Subcommand, std::string_view>, 5> kHelpTexts = {{
     {Subcommand::kNone, kProgramHelp},

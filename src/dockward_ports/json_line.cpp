@@ -1,5 +1,6 @@
 #include "dockward_ports/json_line.h"
 
+#include "datafile/writable_fields.h"
 #include "dockward_ports/problem_report.h"
 
 #include <algorithm>
@@ -12,8 +13,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The keys that show --json writes.
-constexpr std::size_t kMostMembers = 15;
+// The keys that show --json writes: the port, the fields, and the name of each user a field
+// names.
+constexpr std::size_t kMostMembers = 1 + kWritableFields.size() + kUserNameFieldCount;
 
 // The library's message quotes what it last read, which may be most of the line: that much of
 // it as a message quotes of any value.

@@ -3,10 +3,10 @@
 // data file's failures as its exit status. The failures put in are errno values, so the test
 // is built where the file system speaks errno: the POSIX builds, which include unistd.h.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "dockward_ports/run.h"
 #include "support/captured_script_streams.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
 #include "support/working_directory.h"

@@ -1,6 +1,6 @@
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "dockward_ports/wanted_state.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 
 #include <functional>
 #include <gtest/gtest.h>

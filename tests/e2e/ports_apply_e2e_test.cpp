@@ -1,9 +1,9 @@
 // dockward-ports apply: JSON Lines as show --json writes them, every line checked first with
 // the rules of set; any refusal, and nothing is written.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "e2e/ports_fixture.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 
 #include <algorithm>
 #include <fstream>

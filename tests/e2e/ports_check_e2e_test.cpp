@@ -1,8 +1,8 @@
 // dockward-ports check and the command line: the stored values that dockward would refuse,
 // the statuses, --help and --version.
 
+#include "datafile_builder/data_file_builder.h"
 #include "e2e/ports_fixture.h"
-#include "support/data_file_builder.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -11,8 +11,8 @@
 //   EXPECT_EQ(run.status, 0);
 //   EXPECT_EQ(DiffRanges(before, DataFileBytes()), PortFieldPositions(5, {layout::kOnHand[0]}));
 
-#include "support/data_file_builder.h"
-#include "support/file_bytes.h"
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/file_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // every machine, a bounded line and memory whatever the input, values cut and escaped in
 // messages.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "e2e/ports_fixture.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,9 +2,9 @@
 // has the same outcome (the same refusal, as the editor's own tests state it, or none) and
 // leaves the same bytes in the file.
 
+#include "datafile_builder/data_file_builder.h"
 #include "e2e/ports_fixture.h"
 #include "editor/edit_case.h"
-#include "support/data_file_builder.h"
 
 #include <functional>
 #include <gtest/gtest.h>

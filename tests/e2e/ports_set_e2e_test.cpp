@@ -1,9 +1,9 @@
 // dockward-ports set: the assignments of one port, each checked in order by its field's rule;
 // only when all are accepted are the differing bytes written. Stricter than typing.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "e2e/ports_fixture.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

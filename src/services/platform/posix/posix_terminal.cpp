@@ -1,4 +1,5 @@
 #include "services/error.h"
+#include "services/platform/posix/posix_job_control.h"
 #include "services/platform/posix/posix_platform.h"
 
 #include <algorithm>
@@ -15,205 +16,12 @@ namespace dockward {
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// Holding the terminal: its modes are the program's from Open to the end of the run, and put
-// back as the shell had them on every way out, a signal included, and while the run is
-// stopped from outside. The signal handlers can only use what is stored here, so the modes,
-// descriptors and sequences live in plain globals, the sequences in fixed buffers, since a
-// handler may neither allocate nor follow a string's heap pointer.
-
-// Stopped: put back for a stop from outside, to be taken again when the run continues.
-enum Hold : std::sig_atomic_t { kNotHeld, kHeld, kStopped };
-
-volatile std::sig_atomic_t hold = kNotHeld;
-int modes_fd = -1;  // the terminal whose modes are set
-int screen_fd = -1; // where the sequences go
-termios shell_modes{};
-termios program_modes{};
-// Set when the terminal has been taken again after a stop, until the keyboard asks; the byte
-// in the pipe wakes a wait for a key.
-volatile std::sig_atomic_t taken_again = 0;
-std::array<int, 2> wake_pipe = {-1, -1};
-
-struct Sequence {
-  std::array<char, 64> bytes{};
-  std::size_t size = 0;
-};
-Sequence restore_sequence; // undoes what the console set up on the screen
-Sequence resume_sequence;  // sets it up again
-
-// The signals that end the run and can be caught, with the real-time signals from SIGRTMIN to
-// SIGRTMAX. The run still ends by the signal itself, so that the parent learns what it would
-// without a handler, and a crash signal dumps core where the system is set to.
-constexpr std::array kEndingSignals = {SIGHUP,    SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
-                                       SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSYS,
-                                       SIGIO,
-#ifdef SIGSTKFLT
-                                       SIGSTKFLT,
-#endif
-                                       SIGTRAP,   SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
-// Stops from outside. Ctrl-Z typed at the line editor is a key, not one of these.
-constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
-
-void Store(Sequence& sequence, std::string_view bytes) {
-  sequence.size = std::min(bytes.size(), sequence.bytes.size());
-  std::copy_n(bytes.begin(), sequence.size, sequence.bytes.begin());
-}
-
-void Send(const Sequence& sequence) {
-  const ssize_t ignored = ::write(screen_fd, sequence.bytes.data(), sequence.size);
-  static_cast<void>(ignored);
-}
-
-// A process in the background must leave the terminal to the shell. A terminal that is not
-// the controlling one has no shell to leave it to.
-bool InForeground() {
-  const pid_t foreground = ::tcgetpgrp(modes_fd);
-  return foreground < 0 || foreground == ::getpgrp();
-}
-
-void PutTerminalBack(Hold after) {
-  if (hold != kHeld) {
-    return;
-  }
-  Send(restore_sequence);
-  ::tcsetattr(modes_fd, TCSADRAIN, &shell_modes);
-  hold = after;
-}
-
-// Also after a SIGSTOP, which no handler sees: the shell may have put its own modes in.
-void TakeTerminalAgain() {
-  if (hold == kNotHeld || !InForeground()) {
-    return;
-  }
-  ::tcsetattr(modes_fd, TCSADRAIN, &program_modes);
-  Send(resume_sequence);
-  hold = kHeld;
-  taken_again = 1;
-  const ssize_t ignored = ::write(wake_pipe[1], "", 1);
-  static_cast<void>(ignored);
-}
-
-// Every other signal waits while a handler runs, but SIGCONT, whose handler takes the terminal
-// again as soon as a stop ends.
-void Handle(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigfillset(&action.sa_mask);
-  sigdelset(&action.sa_mask, SIGCONT);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(signal_number, &action, nullptr);
-}
-
-// A signal the parent set to be ignored (nohup, a background job) stays ignored.
-void HandleUnlessIgnored(int signal_number, void (*handler)(int)) {
-  struct sigaction current {};
-  if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
-    return;
-  }
-  Handle(signal_number, handler);
-}
-
-void EndOnSignal(int signal_number) {
-  PutTerminalBack(kNotHeld);
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-void StopOnSignal(int signal_number) {
-  const int saved_errno = errno;
-  if (InForeground()) {
-    PutTerminalBack(kStopped);
-  }
-  ::signal(signal_number, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  ::raise(signal_number);
-  // Here again once the run continues, or at once where the system drops the stop, as it does
-  // for a process group that no shell could continue.
-  Handle(signal_number, StopOnSignal);
-  if (hold == kStopped) {
-    TakeTerminalAgain();
-  }
-  errno = saved_errno;
-}
-
-void ContinueOnSignal(int /*signal_number*/) {
-  const int saved_errno = errno;
-  TakeTerminalAgain();
-  errno = saved_errno;
-}
-
-// When the keys come from the terminal: no echo, no line discipline, no signals from the
-// keyboard (Ctrl-C and Ctrl-\ are keys of the line editor, Ctrl-Z a typed character), no
-// translation of what is written. When they come from redirected input, the terminal only has
-// to answer the cursor request unseen, and its Ctrl-C still stops a run that waits on a silent
-// pipe.
-termios ProgramModes(termios modes, bool keys_from_terminal) {
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-  if (keys_from_terminal) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    modes.c_cflag |= CS8;
-    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ISIG);
-  }
-  // A read never waits: it comes only after poll found a byte, and when a stop lands in it
-  // (a read from the background stops the run), the byte may have gone to the shell by the
-  // time the run is back in the foreground. The wait for a key stays in poll, which a
-  // continued run can wake.
-  modes.c_cc[VMIN] = 0;
-  modes.c_cc[VTIME] = 0;
-  return modes;
-}
-
-bool HoldTerminal(int fd, bool keys_from_terminal) {
-  if (::tcgetattr(fd, &shell_modes) != 0) {
-    return false;
-  }
-  program_modes = ProgramModes(shell_modes, keys_from_terminal);
-  modes_fd = fd;
-  if (::pipe2(wake_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-    wake_pipe = {-1, -1};
-  }
-  for (int signal_number : kEndingSignals) {
-    HandleUnlessIgnored(signal_number, EndOnSignal);
-  }
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    HandleUnlessIgnored(signal_number, EndOnSignal);
-  }
-  for (int signal_number : kStopSignals) {
-    HandleUnlessIgnored(signal_number, StopOnSignal);
-  }
-  HandleUnlessIgnored(SIGCONT, ContinueOnSignal);
-  if (::tcsetattr(fd, TCSADRAIN, &program_modes) != 0) {
-    return false;
-  }
-  hold = kHeld;
-  return true;
-}
-
-// The modes first: a signal that comes in between puts them back once more, which does no harm.
-void ReleaseTerminal() {
-  if (hold == kHeld) {
-    ::tcsetattr(modes_fd, TCSADRAIN, &shell_modes);
-  }
-  hold = kNotHeld;
-}
-
 int OpenControllingTerminal() {
   return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 // What poll reports for a terminal that has gone away, where a read gives nothing for ever.
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
-
-void DrainWakePipe() {
-  std::array<char, 16> wake_ups{};
-  while (::read(wake_pipe[0], wake_ups.data(), wake_ups.size()) > 0) {
-  }
-}
 
 } // namespace
 
@@ -225,7 +33,6 @@ std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool o
   if (!input_is_console && !output_is_console) {
     return nullptr;
   }
-  Store(restore_sequence, restore);
   int read_fd = STDIN_FILENO;
   int write_fd = STDOUT_FILENO;
   bool owns_read = false;
@@ -242,10 +49,9 @@ std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool o
   }
   std::unique_ptr<PosixTerminal> terminal(new PosixTerminal(
       read_fd, write_fd, owns_read, owns_write, output_is_console ? -1 : STDOUT_FILENO));
-  screen_fd = write_fd;
   // Without its modes the line editor can't work on the terminal; the run goes on as with
   // redirected streams instead, and the terminal keeps the modes it has.
-  if (!HoldTerminal(input_is_console ? read_fd : write_fd, input_is_console)) {
+  if (!HoldTerminal(input_is_console ? read_fd : write_fd, write_fd, input_is_console, restore)) {
     return nullptr;
   }
   return terminal;
@@ -284,8 +90,8 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   // (POLLHUP for a socket), and nothing for a file or device.
   const int output_fd = timeout_ms < 0 ? output_watch_fd_ : -1;
   std::array<pollfd, 3> wanted{
-      {{read_fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}, {output_fd, 0, 0}}};
-  while (taken_again == 0) {
+      {{read_fd_, POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}, {output_fd, 0, 0}}};
+  while (!TakenAgain()) {
     const int ready = ::poll(wanted.data(), wanted.size(), timeout_ms);
     if (ready < 0 && errno == EINTR) {
       continue;
@@ -318,25 +124,13 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
 }
 
 // Asked after every key from redirected input too, so it costs no system call until the run has
-// been taken again. The flag is cleared before the pipe is drained: a resume in between leaves
-// it set, to be seen at the next call.
+// been taken again.
 bool PosixTerminal::CheckResumed() {
-  if (taken_again == 0) {
-    return false;
-  }
-  taken_again = 0;
-  DrainWakePipe();
-  return true;
+  return TakeResumed();
 }
 
-// The handler may run while the sequence is stored; it waits instead.
 void PosixTerminal::SetResumeSequence(std::string_view bytes) {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &before);
-  Store(resume_sequence, bytes);
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  dockward::SetResumeSequence(bytes);
 }
 
 void PosixTerminal::DiscardTypeAhead() {

@@ -6,6 +6,7 @@
 #include "services/error.h"
 #include "services/file/data_file.h"
 #include "services/platform/windows/windows_error_table.h"
+#include "support/raised_error.h"
 
 #include <array>
 #include <cstdint>
@@ -119,14 +120,7 @@ private:
   static constexpr std::int64_t kHandle = 3;
 };
 
-int RaisedError(auto call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Number();
-  }
-  return 0;
-}
+using test::RaisedError;
 
 constexpr FileAccess kReadWrite = FileAccess::kReadWrite;
 constexpr FileAccess kWriteOnly = FileAccess::kWriteOnly;
