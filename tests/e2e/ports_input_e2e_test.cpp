@@ -146,6 +146,37 @@ TEST_F(InputPortsE2eTest, AnEndlessLineIsRefusedInFlatMemory) {
   EXPECT_EQ(DataFileBytes(), WithOrganicsOnHand(50));
 }
 
+// Many lines for the same ports: what the run holds is the last wanted value of each field.
+TEST_F(InputPortsE2eTest, ManyLinesAreHeldInFlatMemory) {
+  for (int port = 6; port <= 400; ++port) {
+    file_.SetPort(port, OpenPort());
+  }
+  WriteDataFile(file_);
+  const Bytes before = DataFileBytes();
+  const ProgramRun small = Ports({"apply"}, "{\"port\":5,\"organics_on_hand\":50}\n");
+  ASSERT_EQ(small.status, 0) << small.err;
+  WriteFileBytes(DataFilePath(), before);
+  {
+    std::ofstream lines(dir_.File("lines"), std::ios::binary);
+    for (int i = 0; i < 100000; ++i) {
+      lines << "{\"port\":" << 1 + i % 400 << ",\"last_ship\":\"Ship " << i << "\"}\n";
+    }
+    for (int port = 1; port <= 400; ++port) {
+      lines << "{\"port\":" << port << ",\"last_ship\":\"Star Runner\"}\n";
+    }
+  }
+  const ProgramRun many = Ports({"apply", "-v", "lines"});
+  ASSERT_EQ(many.status, 0) << many.err;
+  EXPECT_LT(many.max_resident_kib, small.max_resident_kib + 4096);
+  // The ports that hold no name of their own yet; the others end as they began.
+  const std::vector<std::string> changes = Lines(many.out);
+  ASSERT_EQ(changes.size(), 4U) << many.out;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    EXPECT_TRUE(changes[i].starts_with(std::to_string(i + 1) + "\tlast_ship\t")) << changes[i];
+    EXPECT_TRUE(changes[i].ends_with("\t\"Star Runner\"")) << changes[i];
+  }
+}
+
 // A message quotes 80 characters of a value at most, then "...", the characters beyond ASCII
 // as they are, and escapes those that would turn the direction or break the line.
 TEST_F(InputPortsE2eTest, MessagesCutValuesAndEscapeWhatWouldMisleadTheReader) {
