@@ -99,6 +99,17 @@ public:
     return refused_lines_ + lines.size();
   }
 
+  // The port's wanted state checked again, against its record as the book now holds it.
+  std::optional<std::string> Recheck(std::int16_t port) {
+    static const WantedPort kNothingWanted;
+    const auto wanted = wanted_.find(port);
+    if (std::optional<FieldRefusal> refusal = RecheckWantedPort(
+            book_, port, wanted == wanted_.end() ? kNothingWanted : wanted->second)) {
+      return "line " + std::to_string(refusal->line) + ", " + refusal->text;
+    }
+    return std::nullopt;
+  }
+
   std::size_t Objects() const { return objects_; }
 
 private:
@@ -300,7 +311,7 @@ void TakeLines(Input& input, Applier& applier) {
 int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::string source = line.operands.empty() ? "-" : line.operands[0];
   Input input(*outputs.streams, source);
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   Applier applier(book, outputs);
   TakeLines(input, applier);
@@ -312,7 +323,10 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
     RaiseError(kDataRefused, "apply: " + std::to_string(refused) +
                                  (refused == 1 ? " line" : " lines") + " refused, nothing written");
   }
-  WriteChanges(book, outputs, {line.dry_run, line.verbose});
+  const std::string tally =
+      "apply: " + std::to_string(applier.Objects()) + (applier.Objects() == 1 ? " line" : " lines");
+  WriteChanges(book, outputs, {line.dry_run, line.verbose, tally},
+               [&](std::int16_t port) { return applier.Recheck(port); });
   return kSuccess;
 }
 

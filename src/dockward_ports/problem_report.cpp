@@ -1,6 +1,7 @@
 #include "dockward_ports/problem_report.h"
 
 #include "services/codepage/utf8.h"
+#include "services/error.h"
 
 #include <algorithm>
 #include <array>
@@ -92,6 +93,10 @@ std::string QuotedText(std::string_view text) {
 
 void ReportProblem(ScriptOutput* stream, std::string_view problem) {
   stream->Write("dockward-ports: " + PrintableProblem(problem) + "\n");
+}
+
+std::string NumberedErrorText(int number) {
+  return std::string(ErrorMessages(number)) + " (error " + std::to_string(number) + ")";
 }
 
 } // namespace dockward::ports

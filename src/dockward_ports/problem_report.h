@@ -26,4 +26,7 @@ std::string CutForMessage(std::string_view value);
 // replacement character.
 std::string QuotedText(std::string_view text);
 
+// A numbered error as the messages name it: "Disk full (error 61)".
+std::string NumberedErrorText(int number);
+
 } // namespace dockward::ports

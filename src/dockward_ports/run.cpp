@@ -4,11 +4,13 @@
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/help_text.h"
 #include "dockward_ports/problem_report.h"
+#include "dockward_ports/signal_hold.h"
 #include "dockward_ports/subcommands.h"
 #include "services/error.h"
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <string>
 
 namespace dockward::ports {
@@ -25,8 +27,7 @@ std::string MessageOf(const RunError& error) {
     return error.Detail();
   }
   const std::string file = error.File().empty() ? std::string() : error.File() + ": ";
-  return file + std::string(ErrorMessages(error.Number())) + " (error " +
-         std::to_string(error.Number()) + ")";
+  return file + NumberedErrorText(error.Number());
 }
 
 struct SubcommandRun {
@@ -56,8 +57,12 @@ int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& out
   return entry->run(files, line, outputs);
 }
 
-// A status that says so when the results could not all be written.
+// A status that says so when the results could not all be written; the writes of changes
+// have told of a failed output already.
 int StatusAfterOutput(int status, const Outputs& outputs) {
+  if (status == kOutputFailed || status == kReaderGone) {
+    return status;
+  }
   const int error = outputs.out->Flush();
   if (error == 0) {
     return status;
@@ -84,8 +89,14 @@ int RunPorts(FileSystem& files, ScriptStreams& streams, std::span<const char* co
       outputs.err->Write(kTryHelp);
     }
     status = error.Number();
+  } catch (const std::exception& failure) {
+    ReportProblem(outputs.err, std::string("internal error: ") + failure.what());
+    status = kInternalError;
   }
-  return StatusAfterOutput(status, outputs);
+  status = StatusAfterOutput(status, outputs);
+  outputs.err->Flush();
+  ActOnHeldSignal();
+  return status;
 }
 
 } // namespace dockward::ports

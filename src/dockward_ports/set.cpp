@@ -64,7 +64,7 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   for (std::size_t i = 1; i < line.operands.size(); ++i) {
     assignments.push_back(ReadAssignment(line.operands[i]));
   }
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   std::size_t refused = 0;
   WantedPorts wanted;
@@ -90,7 +90,16 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
                                  (refused == 1 ? " assignment" : " assignments") +
                                  " refused, nothing written");
   }
-  WriteChanges(book, outputs, {line.dry_run, line.verbose});
+  const std::size_t count = assignments.size();
+  const std::string tally =
+      "set: " + std::to_string(count) + (count == 1 ? " assignment" : " assignments");
+  WriteChanges(book, outputs, {line.dry_run, line.verbose, tally},
+               [&](std::int16_t again) -> std::optional<std::string> {
+                 if (std::optional<FieldRefusal> refusal = RecheckWantedPort(book, again, fields)) {
+                   return std::move(refusal->text);
+                 }
+                 return std::nullopt;
+               });
   return kSuccess;
 }
 

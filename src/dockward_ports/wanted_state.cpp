@@ -93,4 +93,14 @@ std::vector<FieldRefusal> CheckWantedPorts(PortBook& book, const WantedPorts& wa
   return refusals;
 }
 
+std::optional<FieldRefusal> RecheckWantedPort(PortBook& book, std::int16_t port,
+                                              const WantedPort& wanted) {
+  PortVerdict verdict = CheckWantedPort(port, book.Port(port).stored, wanted);
+  if (!verdict.refusals.empty()) {
+    return std::move(verdict.refusals.front());
+  }
+  book.Change(port, verdict.changed);
+  return std::nullopt;
+}
+
 } // namespace dockward::ports

@@ -68,4 +68,9 @@ using WantedPorts = std::map<std::int16_t, WantedPort>;
 // and, within a line, of the record screen.
 std::vector<FieldRefusal> CheckWantedPorts(PortBook& book, const WantedPorts& wanted);
 
+// The port's wanted state checked again, against its record as the book now holds it: the
+// first refusal, or nothing once the port's changed bytes are what to write.
+std::optional<FieldRefusal> RecheckWantedPort(PortBook& book, std::int16_t port,
+                                              const WantedPort& wanted);
+
 } // namespace dockward::ports

@@ -305,7 +305,8 @@ TEST_F(ApplyPortsE2eTest, TheSameInputASecondTimeWritesNothingAndSucceeds) {
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.out, "");
   EXPECT_EQ(second.err, "dockward-ports: line 1, port 5: last_robber_name is shown, not written: "
-                        "set last_robber\n");
+                        "set last_robber\n"
+                        "dockward-ports: apply: 1 line, 0 ports, 0 fields written\n");
   EXPECT_EQ(DataFileBytes(), after);
 }
 
