@@ -82,6 +82,31 @@ public:
   virtual FileFailure Failure(int error, FileOperation operation) const = 0;
 };
 
+enum class StandardOutput { kResults, kMessages };
+
+// The standard streams of a program for scripts, and the files it reads its input from: bytes
+// as they are on every machine, read and written in large pieces, with no line ends
+// translated and no byte that ends the input early. Where an output is the console, what is
+// written is UTF-8 and shows as its characters.
+class ScriptStreams {
+public:
+  virtual ~ScriptStreams() = default;
+  // The handle of standard input, for ReadInput; never closed.
+  static constexpr int kStandardInput = -1;
+  // Opens an existing file by its UTF-8 name for reading, never creating one: the value is a
+  // handle for ReadInput.
+  virtual SysResult OpenInput(const std::string& name) = 0;
+  // At most into.size() bytes, as many as one read gives; the value is 0 at the end.
+  virtual SysResult ReadInput(int handle, std::span<std::uint8_t> into) = 0;
+  virtual void CloseInput(int handle) = 0;
+  // Writes every byte, else gives the error that stopped it.
+  virtual SysResult Write(StandardOutput output, std::string_view bytes) = 0;
+  // Whether an error of Write says that the output's reader went away.
+  virtual bool IsReaderGone(int error) const = 0;
+  // The system's words for an error of these calls.
+  virtual std::string Explain(int error) const = 0;
+};
+
 struct LocalTime {
   int year = 0;
   int month = 0;

@@ -33,6 +33,16 @@ public:
 // What an errno value that a file operation gave means to the program.
 FileFailure ErrnoFailure(int errno_value, FileOperation operation);
 
+class PosixScriptStreams final : public ScriptStreams {
+public:
+  SysResult OpenInput(const std::string& name) override;
+  SysResult ReadInput(int handle, std::span<std::uint8_t> into) override;
+  void CloseInput(int handle) override;
+  SysResult Write(StandardOutput output, std::string_view bytes) override;
+  bool IsReaderGone(int error) const override;
+  std::string Explain(int error) const override;
+};
+
 class PosixClock final : public Clock {
 public:
   LocalTime Now() override;
