@@ -69,7 +69,7 @@ protected:
   }
   // Calls change when port's record is read the second time: under the lock, after the
   // run read it first.
-  void OnSecondRead(int port, std::function<void()> change) {
+  void OnSecondRead(int port, const std::function<void()>& change) {
     files_.on_read = [port, change, reads = 0](const test::Transfer& transfer) mutable {
       if (transfer.position == layout::PortBase(port) && ++reads == 2) {
         change();

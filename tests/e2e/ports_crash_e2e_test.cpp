@@ -247,11 +247,11 @@ TEST_F(CrashPortsE2eTest, AFailingOutputAfterTheWritesSaysEveryChangeWasWritten)
 // first line.
 class HeldRun {
 public:
-  HeldRun(const std::string& directory, std::string line, std::function<ProgramRun()> run)
+  HeldRun(const std::string& directory, std::string line, const std::function<ProgramRun()>& run)
       : directory_(directory) {
     std::filesystem::remove(directory + "/go");
     std::filesystem::remove(directory + "/sent");
-    line.resize(3 * 65536, '\n');
+    line.resize(std::size_t{3} * 65536, '\n');
     std::ofstream(directory + "/first.jsonl", std::ios::binary) << line;
     thread_ = std::thread([this, run] { run_ = run(); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
