@@ -176,6 +176,20 @@ TEST_F(TransactionTest, AJournalLeftBehindIsPutBackByTheNextCommand) {
   EXPECT_EQ(Run({"check", "5-7"}), 0) << out_;
 }
 
+// A data file that may only be read can't take the old bytes: the journal stays.
+TEST_F(TransactionTest, AJournalBesideADataFileThatCanOnlyBeReadStays) {
+  files_.write_error = EIO;
+  files_.write_error_from = 3;
+  EXPECT_EQ(ApplyBatch(), 25);
+  files_ = {};
+  files_.open_errors = {EACCES, EACCES, 0};
+  EXPECT_EQ(Run({"show", "5"}), 75);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat can only be read, so cxdata.dat-journal beside it "
+                  "can't be put back\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_TRUE(JournalLeft());
+}
+
 TEST_F(TransactionTest, ATornJournalAndOneOfAnotherFileAreRemovedWithoutPuttingBack) {
   test::WriteFileBytes(dir_.File(std::string(kJournal)), {'D', 'W', 'J', 'R', 'N'});
   EXPECT_EQ(Run({"show", "5"}), 0);

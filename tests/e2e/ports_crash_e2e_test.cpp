@@ -55,9 +55,21 @@ protected:
   bool JournalLeft() const { return std::filesystem::exists(dir_.File("cxdata.dat-journal")); }
 
   // dockward-ports with arguments under strace, which tampers with its calls as inject says.
+  // LeakSanitizer refuses to run under a tracer, so a sanitized build's is turned off.
   ProgramRun Injected(const std::string& inject, const std::vector<std::string>& arguments,
                       std::string_view input = {}) const {
-    std::vector<std::string> command = {"strace", "-qq", "-f", "-o", "/dev/null", "-e", inject};
+    const char* asan_options = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> command = {
+        "env",
+        "ASAN_OPTIONS=" + std::string(asan_options != nullptr ? asan_options : "") +
+            ":detect_leaks=0",
+        "strace",
+        "-qq",
+        "-f",
+        "-o",
+        "/dev/null",
+        "-e",
+        inject};
     const std::vector<std::string> program = PortsProgramCommand();
     command.insert(command.end(), program.begin(), program.end());
     return RunRedirected(command, arguments, dir_.Path(), input);
