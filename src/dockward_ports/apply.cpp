@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace dockward::ports {
 
@@ -67,10 +69,29 @@ public:
     refused_lines_ += problems_ != 0 ? 1 : 0;
   }
 
+  // The port's accepted values taken again, against its record as the book now holds it: the
+  // refusal of the first that no longer passes.
+  std::optional<std::string> Recheck(std::int16_t port) {
+    for (const Taken& taken : taken_[port]) {
+      if (const std::optional<std::string> refusal =
+              AssignField(book_, port, *taken.field, taken.given, taken.shown)) {
+        return "line " + std::to_string(taken.line) + ", " + *refusal;
+      }
+    }
+    return std::nullopt;
+  }
+
   std::size_t Objects() const { return objects_; }
   std::size_t RefusedLines() const { return refused_lines_; }
 
 private:
+  struct Taken {
+    std::size_t line;
+    const WritableField* field;
+    GivenValue given;
+    std::string shown;
+  };
+
   std::optional<std::int16_t> PortOf(const LineReading& reading) {
     const auto member = std::find_if(reading.members.begin(), reading.members.end(),
                                      [](const auto& entry) { return entry.first == kPortKey; });
@@ -139,7 +160,18 @@ private:
     if (const std::optional<std::string> refusal =
             AssignField(book_, port, *field, given, Quoted(value))) {
       Report("line " + std::to_string(line_) + ", " + *refusal);
+    } else {
+      Keep(port, {line_, field, given, Quoted(value)});
     }
+  }
+
+  // Only a field's last value is kept, so that the memory stays within the ports' fields
+  // however long the input: taken again in the order of their last lines, they leave the
+  // record as all the lines did.
+  void Keep(std::int16_t port, Taken taken) {
+    std::vector<Taken>& kept = taken_[port];
+    std::erase_if(kept, [&](const Taken& earlier) { return earlier.field == taken.field; });
+    kept.push_back(std::move(taken));
   }
 
   // The robber's name is not written: it may stand as the file has it before the line, or as
@@ -168,6 +200,7 @@ private:
   std::size_t problems_ = 0;
   std::size_t objects_ = 0;
   std::size_t refused_lines_ = 0;
+  std::map<std::int16_t, std::vector<Taken>> taken_;
 };
 
 // Hands each line to the applier with its number, read in large pieces; a last line without a
@@ -201,7 +234,7 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
   if (source != "-" && !file_input) {
     RaiseError(kInputMissing, "apply: " + source + ": " + std::string(std::strerror(errno)));
   }
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   Applier applier(book, outputs);
   if (!TakeLines(file_input ? file_input.get() : stdin, applier)) {
@@ -215,7 +248,10 @@ int RunApply(FileSystem& files, const CommandLine& line, const Outputs& outputs)
                                  (applier.RefusedLines() == 1 ? " line" : " lines") +
                                  " refused, nothing written");
   }
-  WriteChanges(book, outputs, {line.dry_run, line.verbose});
+  const std::string tally =
+      "apply: " + std::to_string(applier.Objects()) + (applier.Objects() == 1 ? " line" : " lines");
+  WriteChanges(book, outputs, {line.dry_run, line.verbose, tally},
+               [&](std::int16_t port) { return applier.Recheck(port); });
   return kSuccess;
 }
 

@@ -63,10 +63,15 @@ void CheckNumbers(std::string& out, std::size_t& found, std::int16_t port, const
 int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::vector<std::int16_t> ports =
       ParsePortList(line.operands.empty() ? std::string_view("all") : line.operands[0]);
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   std::string out;
   std::size_t found = 0;
+  if (opened.Recovered()) {
+    out +=
+        opened.File().name + ": a dockward-ports run was cut short; its journal was dealt with\n";
+    ++found;
+  }
   for (const std::int16_t port : ports) {
     const PortState& state = book.Port(port);
     CheckStoredOnly(out, found, port, state);

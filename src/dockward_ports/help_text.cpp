@@ -31,8 +31,10 @@ Options:
 
 Exit status: 0 done, 1 check found something, 64 wrong command line,
 65 input refused or malformed (nothing written), 66 apply's FILE unreadable,
-74 standard output unwritable; a failure of the data file gives dockward's
-error number (53 not found, 75 access refused, ...).
+70 internal error, 74 standard output unwritable; a failure of the data file
+gives dockward's error number (53 not found, 75 access refused, ...). set and
+apply write all their fields or none, through the journal cxdata.dat-journal;
+after a crash, any command puts back what a cut-short run began.
 
 'dockward-ports SUBCOMMAND --help' describes one subcommand.
 )";
@@ -80,7 +82,7 @@ characters of code page 437 that can be typed; last_robber= or 0 sets nobody.
 
 Options:
       --dry-run    print what would change, write nothing
-  -v, --verbose    print each change as it is written
+  -v, --verbose    print each change once written, then a summary
       --help       show this help and exit
 
 A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.
@@ -96,7 +98,7 @@ the rules of set; when any is refused, each is reported and nothing is written.
 
 Options:
       --dry-run    print what would change, write nothing
-  -v, --verbose    print each change as it is written
+  -v, --verbose    print each change once written, then a summary
       --help       show this help and exit
 
 A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON.

@@ -1,9 +1,10 @@
+#include "dockward_ports/exit_status.h"
 #include "dockward_ports/run.h"
 #include "services/error.h"
 #include "services/platform/native_platform.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ int main(int argc, char** argv) {
       words.push_back(argument.c_str());
     }
     return ports::RunPorts(*files, words, {stdout, stderr});
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "dockward-ports: internal error: %s\n", failure.what());
+    return ports::kInternalError;
   } catch (...) {
-    return EXIT_FAILURE;
+    std::fputs("dockward-ports: internal error: an unknown failure\n", stderr);
+    return ports::kInternalError;
   }
 }

@@ -22,10 +22,19 @@ PortState& PortBook::Port(std::int16_t port) {
     return found->second;
   }
   PortState& state = ports_[port];
+  Load(port, state);
+  return state;
+}
+
+void PortBook::Reload(std::int16_t port) {
+  Load(port, Port(port));
+  users_.clear();
+}
+
+void PortBook::Load(std::int16_t port, PortState& state) {
   state.stored = ReadPortBytes(*file_, port);
   state.changed = state.stored;
   DecodePortRecord(port, state.changed, state.record);
-  return state;
 }
 
 std::optional<std::string> PortBook::RobberName(std::int16_t robber) {

@@ -30,6 +30,8 @@ public:
   // The name the record screen shows for a robber: a user's name cut to its length for the
   // users 1 to 150, nothing for any other number.
   std::optional<std::string> RobberName(std::int16_t robber);
+  // Reads the port's record again, as the file now holds it, and forgets its changes.
+  void Reload(std::int16_t port);
   // Writes the stores into the port's changed bytes and loads its record from them again.
   void Apply(std::int16_t port, const FieldOutcome& outcome);
 
@@ -37,6 +39,8 @@ public:
   DataFile& File() { return *file_; }
 
 private:
+  void Load(std::int16_t port, PortState& state);
+
   DataFile* file_;
   std::map<std::int16_t, PortState> ports_;
   std::map<std::int16_t, std::string> users_;

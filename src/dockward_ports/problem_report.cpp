@@ -1,6 +1,7 @@
 #include "dockward_ports/problem_report.h"
 
 #include "services/codepage/utf8.h"
+#include "services/error.h"
 
 #include <cstdint>
 #include <span>
@@ -50,6 +51,10 @@ std::string PrintableProblem(std::string_view problem) {
 void ReportProblem(std::FILE* stream, std::string_view problem) {
   const std::string line = "dockward-ports: " + PrintableProblem(problem) + "\n";
   std::fwrite(line.data(), 1, line.size(), stream);
+}
+
+std::string NumberedErrorText(int number) {
+  return std::string(ErrorMessages(number)) + " (error " + std::to_string(number) + ")";
 }
 
 } // namespace dockward::ports

@@ -16,4 +16,7 @@ std::string PrintableProblem(std::string_view problem);
 
 void ReportProblem(std::FILE* stream, std::string_view problem);
 
+// A numbered error as the messages name it: "Disk full (error 61)".
+std::string NumberedErrorText(int number);
+
 } // namespace dockward::ports

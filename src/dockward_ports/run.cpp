@@ -4,12 +4,14 @@
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/help_text.h"
 #include "dockward_ports/problem_report.h"
+#include "dockward_ports/signal_hold.h"
 #include "dockward_ports/subcommands.h"
 #include "services/error.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <exception>
 #include <string>
 
 namespace dockward::ports {
@@ -25,8 +27,7 @@ std::string MessageOf(const RunError& error) {
   if (!error.Detail().empty()) {
     return error.Detail();
   }
-  return "cxdata.dat: " + std::string(ErrorMessages(error.Number())) + " (error " +
-         std::to_string(error.Number()) + ")";
+  return "cxdata.dat: " + NumberedErrorText(error.Number());
 }
 
 struct SubcommandRun {
@@ -56,8 +57,12 @@ int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& out
   return entry->run(files, line, outputs);
 }
 
-// A status that says so when the results could not all be written.
+// A status that says so when the results could not all be written; the writes of changes
+// have told of a failed output already.
 int StatusAfterOutput(int status, const Outputs& outputs) {
+  if (status == kOutputFailed || status == kReaderGone) {
+    return status;
+  }
   if (std::fflush(outputs.out) == 0 && !std::ferror(outputs.out)) {
     return status;
   }
@@ -79,8 +84,14 @@ int RunPorts(FileSystem& files, std::span<const char* const> arguments, const Ou
   } catch (const RunError& error) {
     ReportProblem(outputs.err, MessageOf(error));
     status = error.Number();
+  } catch (const std::exception& failure) {
+    ReportProblem(outputs.err, std::string("internal error: ") + failure.what());
+    status = kInternalError;
   }
-  return StatusAfterOutput(status, outputs);
+  status = StatusAfterOutput(status, outputs);
+  std::fflush(outputs.err);
+  ActOnHeldSignal();
+  return status;
 }
 
 } // namespace dockward::ports

@@ -54,6 +54,12 @@ std::string Quoted(const WritableField& field, const std::string& value) {
   return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::optional<std::string> Assign(PortBook& book, std::int16_t port, const Assignment& assignment) {
+  return AssignField(book, port, *assignment.field,
+                     ValueFromText(*assignment.field, assignment.value),
+                     Quoted(*assignment.field, assignment.value));
+}
+
 } // namespace
 
 int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
@@ -65,14 +71,11 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   for (std::size_t i = 1; i < line.operands.size(); ++i) {
     assignments.push_back(ReadAssignment(line.operands[i]));
   }
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   std::size_t refused = 0;
   for (const Assignment& assignment : assignments) {
-    const std::optional<std::string> refusal = AssignField(
-        book, *port, *assignment.field, ValueFromText(*assignment.field, assignment.value),
-        Quoted(*assignment.field, assignment.value));
-    if (refusal) {
+    if (const std::optional<std::string> refusal = Assign(book, *port, assignment)) {
       ReportProblem(outputs.err, *refusal);
       ++refused;
     }
@@ -82,7 +85,18 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
                                  (refused == 1 ? " assignment" : " assignments") +
                                  " refused, nothing written");
   }
-  WriteChanges(book, outputs, {line.dry_run, line.verbose});
+  const std::size_t count = assignments.size();
+  const std::string tally =
+      "set: " + std::to_string(count) + (count == 1 ? " assignment" : " assignments");
+  WriteChanges(book, outputs, {line.dry_run, line.verbose, tally},
+               [&](std::int16_t) -> std::optional<std::string> {
+                 for (const Assignment& assignment : assignments) {
+                   if (std::optional<std::string> refusal = Assign(book, *port, assignment)) {
+                     return refusal;
+                   }
+                 }
+                 return std::nullopt;
+               });
   return kSuccess;
 }
 

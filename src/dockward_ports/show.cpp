@@ -46,7 +46,7 @@ void AppendTableLine(std::string& out, std::int16_t port, const PortState& state
 
 int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::vector<std::int16_t> ports = ParsePortList(line.operands[0]);
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   std::string out;
   if (!line.json) {

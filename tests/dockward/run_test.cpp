@@ -302,6 +302,13 @@ TEST(RunTest, AnUnexpectedFailurePassesThroughWithTheScreenPutBack) {
     SysResult WriteAt(int, std::span<const std::uint8_t>, std::int64_t) override { return {}; }
     SysResult Flush(int) override { return {}; }
     void Close(int) override {}
+    SysResult Create(const std::string&) override { return {}; }
+    SysResult Remove(const std::string&) override { return {}; }
+    SysResult FlushDirectory() override { return {}; }
+    std::optional<FileIdentity> IdentityOf(int) override { return std::nullopt; }
+    std::optional<FileIdentity> IdentityOfName(const std::string&) override { return std::nullopt; }
+    SysResult Lock(int, int) override { return {}; }
+    void Unlock(int) override {}
     FileFailure Failure(int, FileOperation) const override { return {}; }
   };
   test::FakeTerminal terminal;

@@ -95,14 +95,17 @@ TEST_F(PortsRunTest, WritesTheFieldsThatDifferInFileOrderAndFlushesOnce) {
   EXPECT_EQ(files_.closes, 1);
 }
 
-// One read of each port's record, whatever the number of its lines, and none of any other.
-TEST_F(PortsRunTest, ReadsEachRecordOnce) {
+// One read of each port's record, whatever the number of its lines, and none of any other; and
+// once more under the lock, in port order, since another program may have changed it meanwhile.
+TEST_F(PortsRunTest, ReadsEachRecordOnceAndAgainUnderTheLock) {
   ASSERT_EQ(Apply("{\"port\":6,\"fuel_ore_on_hand\":40}\n{\"port\":6,\"fuel_ore_on_hand\":30}\n"
                   "{\"port\":5,\"fuel_ore_on_hand\":20}\n"),
             0)
       << err_;
   const std::vector<test::Transfer> expected = {{layout::PortBase(6), 126},
-                                                {layout::PortBase(5), 126}};
+                                                {layout::PortBase(5), 126},
+                                                {layout::PortBase(5), 126},
+                                                {layout::PortBase(6), 126}};
   EXPECT_EQ(files_.reads, expected);
 }
 
@@ -127,7 +130,8 @@ TEST_F(PortsRunTest, AReadOnlyDataFileIsShownAndAWriteFailsWith75) {
 TEST_F(PortsRunTest, AFailureOfTheMediumGivesItsNumber) {
   files_.short_write_at = 1;
   EXPECT_EQ(Run({"set", "5", "class=7"}), 61);
-  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Disk full (error 61)\n");
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Disk full (error 61); nothing written\n");
+  EXPECT_EQ(DataFileBytes(), before_);
   files_.short_write_at = 0;
   // A fault found in bringing the writes to the medium is a write fault.
   files_.flush_error = EIO;

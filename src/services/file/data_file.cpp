@@ -92,7 +92,7 @@ DataFile OpenDataFile(FileSystem& files) {
       opened = files.Open(name, access);
     }
     if (!opened.Failed()) {
-      return DataFile{&files, static_cast<int>(opened.value), access};
+      return DataFile{&files, static_cast<int>(opened.value), access, name};
     }
     failure = files.Failure(opened.error, FileOperation::kOpen);
     if (!failure.access_refusal) {
@@ -118,20 +118,18 @@ void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_
   }
 }
 
-void WriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field) {
-  const std::int64_t offset = OffsetInOpenFile(file, position);
-  if (const int error = Write(file, field, offset); error != 0) {
-    RaiseWriteError(file, error);
+int TryWriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field) {
+  if (position < 1) {
+    return errors::kBadRecordNumber;
   }
+  if (!file.IsOpen()) {
+    return errors::kPathFileAccess;
+  }
+  return Write(file, field, static_cast<std::int64_t>(position) - 1);
 }
 
-void FlushDataFile(DataFile& file) {
-  if (!file.IsOpen()) {
-    RaiseError(errors::kPathFileAccess);
-  }
-  if (const int error = Flush(file); error != 0) {
-    RaiseWriteError(file, error);
-  }
+int TryFlushDataFile(DataFile& file) {
+  return file.IsOpen() ? Flush(file) : errors::kPathFileAccess;
 }
 
 void CloseDataFile(DataFile& file) {

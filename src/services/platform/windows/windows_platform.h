@@ -27,10 +27,19 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
+  SysResult Create(const std::string& name) override;
+  SysResult Remove(const std::string& name) override;
+  SysResult FlushDirectory() override;
+  std::optional<FileIdentity> IdentityOf(int handle) override;
+  std::optional<FileIdentity> IdentityOfName(const std::string& name) override;
+  SysResult Lock(int handle, int wait_ms) override;
+  void Unlock(int handle) override;
   FileFailure Failure(int error, FileOperation operation) const override;
 
 private:
   WindowsHandle HandleOf(int handle) const;
+  // The seam's number for a handle just opened.
+  SysResult Keep(WindowsHandle handle);
 
   // The seam's small handle numbers index the open files.
   std::vector<WindowsHandle> open_;

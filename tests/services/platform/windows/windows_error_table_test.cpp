@@ -11,7 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -112,12 +114,21 @@ public:
   }
   SysResult Flush(int) override { return {0, flush_error}; }
   void Close(int) override { ++closes; }
+  // The tests here open, read and write the data file alone.
+  SysResult Create(const std::string&) override { return {0, kNotSupported}; }
+  SysResult Remove(const std::string&) override { return {0, kNotSupported}; }
+  SysResult FlushDirectory() override { return {0, kNotSupported}; }
+  std::optional<FileIdentity> IdentityOf(int) override { return std::nullopt; }
+  std::optional<FileIdentity> IdentityOfName(const std::string&) override { return std::nullopt; }
+  SysResult Lock(int, int) override { return {0, kNotSupported}; }
+  void Unlock(int) override {}
   FileFailure Failure(int error, FileOperation operation) const override {
     return WindowsFailure(error, operation);
   }
 
 private:
   static constexpr std::int64_t kHandle = 3;
+  static constexpr int kNotSupported = 50;
 };
 
 using test::RaisedError;
