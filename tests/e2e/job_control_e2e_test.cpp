@@ -2,11 +2,11 @@
 // terminal is as the shell had it, and when it goes on the line being typed goes on too.
 
 #include "e2e/dockward_fixture.h"
+#include "e2e/processes.h"
 
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -25,25 +25,6 @@ PortFields Port() {
   port.production = {50, 60, 70};
   port.price_change = {5, 7, 9};
   return port;
-}
-
-// The state letter of a process as the system shows it: R, S, T for stopped, ...; nothing
-// when there is no such process.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t name_end = line.rfind(')');
-  return name_end == std::string::npos || name_end + 2 >= line.size() ? '\0' : line[name_end + 2];
-}
-
-// The first child of pid; -1 while it has none.
-pid_t ChildOf(pid_t pid) {
-  const std::string id = std::to_string(pid);
-  std::ifstream children("/proc/" + id + "/task/" + id + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
 }
 
 class JobControlE2eTest : public DockwardTest {
@@ -185,12 +166,13 @@ TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
 // ---------------------------------------------------------------------------------------------
 // As a job of the harness's shell, every way back: the shell takes the terminal when the job
 // stops and gives it back with fg; bg and a SIGCONT from elsewhere continue the job in the
-// background, where it must leave the terminal to the shell.
+// background, where it must leave the terminal to the shell and stop again before it waits for
+// a key, so that the shell's fg continues it.
 
 enum class Step {
   kBackground,          // bg
   kContinueFromOutside, // kill -CONT from elsewhere, while the shell keeps the terminal
-  kTypeAtTheShell,      // a line typed at the shell, which the job in the background reads
+  kTypeAtTheShell,      // a line typed at the shell, which the stopped job leaves to it
 };
 
 struct WayBack {
@@ -226,29 +208,33 @@ protected:
     return ::testing::AssertionSuccess();
   }
 
-  // Continued in the background, the program writes nothing and sets no modes.
-  void LeavesTheTerminalAlone(const std::string& modes) {
+  // Continued in the background, the program runs, writes nothing, sets no modes and stops
+  // again.
+  void StopsAgainInTheBackground(const std::string& modes, long switches) {
     const std::size_t written = screen_.TerminalOutput().size();
-    ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(job_) != 'T'; }));
-    screen_.Pause(200);
+    ASSERT_TRUE(WaitUntil(screen_, [&] {
+      return ContextSwitches(job_) != switches && ProcessState(job_) == 'T';
+    })) << "not stopped again";
+    screen_.Pause(100);
+    EXPECT_EQ(ProcessState(job_), 'T');
     EXPECT_EQ(screen_.TerminalOutput().size(), written) << "written in the background";
     EXPECT_EQ(screen_.SttySettings(), modes) << "modes set in the background";
   }
 
   void Take(Step step, const std::string& modes) {
+    const long switches = ContextSwitches(job_);
     switch (step) {
     case Step::kBackground:
       screen_.Feed("$ bg\r\n");
       kill(screen_.ChildPid(), kBackgroundJob);
-      LeavesTheTerminalAlone(modes);
+      StopsAgainInTheBackground(modes, switches);
       return;
     case Step::kContinueFromOutside:
       kill(job_, SIGCONT);
-      LeavesTheTerminalAlone(modes);
+      StopsAgainInTheBackground(modes, switches);
       return;
     case Step::kTypeAtTheShell:
-      // The shell reads the line (in its own modes the terminal echoes it), but the program
-      // tried first and was stopped for reading from the background.
+      // The shell reads the line (in its own modes the terminal echoes it).
       screen_.Type("ls\r");
       ASSERT_TRUE(Stops());
       FlushTypedInput();

@@ -154,7 +154,14 @@ public:
 
   // ---- What the screen shows --------------------------------------------------------------
 
-  // The 80 cells of row (1..25) as UTF-8, a blank for each empty cell.
+  // The terminal's size: kRows by kColumns until Resize.
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  // Gives the terminal a new size, as a person resizing the window does: the emulator takes
+  // it, and the program is sent SIGWINCH by the system.
+  void Resize(int rows, int columns);
+
+  // The cells of row (1..25) as UTF-8, a blank for each empty cell, 80 of them.
   std::string RowText(int row) const;
   // Rows 1 to 25 joined with '\n', every row 80 cells wide.
   std::string ScreenText() const;
@@ -195,6 +202,8 @@ private:
   bool OutputFinished() const;
   void CloseDescriptors();
 
+  int rows_ = kRows;
+  int columns_ = kColumns;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   LaunchedProgram launched_;
