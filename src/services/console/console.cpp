@@ -239,22 +239,17 @@ void Console::EnterAt(CursorPosition start) {
   }
 }
 
-// The terminal may have moved its rows as it changed its size, into its scrollback or out of
-// it, and the cursor with them: then the cursor is on another row in the same column, and
-// what stands above it moves along as if the text area had scrolled.
+// A terminal that changed its size may have moved its rows, into its scrollback or out of it,
+// and the cursor with them: then the cursor is on another row in the same column, and what
+// stands above it has moved as if the text area had scrolled. Where the column differs too,
+// the terminal cut the row at its new width, and output goes on at the places it would have.
 bool Console::Resume(TerminalChange change) {
   if (terminal_ == nullptr) {
     return false;
   }
   Flush();
   const CursorPosition left{terminal_row_, terminal_column_};
-  const std::string text_area = FitTerminalSize();
-  Emit(kNoLineWrap);
-  // Setting the scrolling region homes the cursor.
-  Emit(kSaveCursor);
-  Emit(text_area.empty() ? kWholeScreenScrolls : std::string_view(text_area));
-  Emit(kRestoreCursor);
-  Emit(kHideCursor);
+  Emit(ResumeSequence(FitTerminalSize()));
   terminal_row_ = 0;
   terminal_column_ = 0;
   emitted_colour_ = -1;
@@ -262,14 +257,16 @@ bool Console::Resume(TerminalChange change) {
   Flush();
   terminal_->Write(kCursorRequest);
   const std::optional<CursorPosition> now = ReadCursorAnswer(*terminal_);
-  if (!now) {
-    cursor_.row = std::min(cursor_.row, text_rows_);
+  if (change == TerminalChange::kResized) {
+    if (now && now->column == left.column) {
+      scroll_count_ += left.row - now->row;
+      cursor_.row += now->row - left.row;
+    }
+    cursor_.row = std::clamp(cursor_.row, 1, text_rows_);
     return false;
   }
-  const bool moved_by_terminal = change == TerminalChange::kResized && now->column == left.column;
-  if (*now == left || moved_by_terminal) {
-    scroll_count_ += left.row - now->row;
-    EnterAt(*now);
+  if (!now || *now == left) {
+    cursor_.row = std::min(cursor_.row, text_rows_);
     return false;
   }
   EnterAt(*now);
