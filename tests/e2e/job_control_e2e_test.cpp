@@ -146,6 +146,26 @@ TEST_F(JobControlE2eTest, AfterSigstopAndSigcontTheAnswerGoesOnInPlace) {
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
 }
 
+// The cursor moved back into the answer is still where the next key lands after the resume.
+TEST_F(JobControlE2eTest, AfterAResumeTheCursorStaysInsideTheAnswer) {
+  WriteDataFile(Port());
+  Start();
+  ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
+  TypeKeys(std::string(keys::kLeft) + "1" + std::string(keys::kLeft), 3);
+  const ScreenPosition cursor = screen_.Cursor();
+  const int key_waits = KeyWaits(screen_);
+
+  screen_.Signal(SIGSTOP);
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(screen_.ChildPid()) == 'T'; }));
+  screen_.Signal(SIGCONT);
+
+  ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
+  EXPECT_EQ(screen_.Cursor(), cursor);
+  TypeKeys("9", 1);
+  EXPECT_TRUE(RowShows(screen_, cursor.row, {{" > ", 1}, {"9", 11}}));
+  ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
+}
+
 // A process group that no shell could continue is not stopped by the system: the program, the
 // leader of the terminal's session here, puts the terminal back and takes it again at once.
 TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
@@ -326,6 +346,50 @@ INSTANTIATE_TEST_SUITE_P(
                 {Step::kContinueFromOutside, Step::kTypeAtTheShell}},
         WayBack{"SigttinThenKillContThenFg", SIGTTIN, {Step::kContinueFromOutside}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// Each stop puts the terminal back, not only the first, and the shell goes on in its own
+// colours.
+TEST_F(ResumeE2eTest, EveryStopLeavesTheTerminalToTheShell) {
+  ASSERT_NO_FATAL_FAILURE(StartAsJob());
+  ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
+  for (int stop = 1; stop <= 2; ++stop) {
+    kill(job_, SIGTSTP);
+    ASSERT_TRUE(StopsWithTheTerminalAsItWas(job_)) << "stop " << stop;
+    screen_.Feed("x");
+    EXPECT_EQ(screen_.CellAt(screen_.Cursor().row, screen_.Cursor().col - 1).fg_index, -1)
+        << "stop " << stop;
+    const int key_waits = KeyWaits(screen_);
+    ShellWritesAndGivesTheTerminalBack(1);
+    ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1)) << "stop " << stop;
+  }
+  ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
+}
+
+// A stop at "Hit any key to return to system" ends no run: after fg the request stands below
+// the shell's lines with the cursor behind it, and the run ends at the key.
+TEST_F(ResumeE2eTest, TheWaitForTheLastKeyGoesOnAfterAStop) {
+  ASSERT_NO_FATAL_FAILURE(StartAsJob());
+  ASSERT_TRUE(WaitForKeyWaits(screen_, 1)) << screen_.TrimmedScreenText();
+  screen_.Type(keys::kCtrlC);
+  ASSERT_TRUE(screen_.WaitForText("Hit any key to return to system"));
+  // Past the pause, which throws keys away.
+  screen_.Pause(700);
+
+  kill(job_, SIGTSTP);
+  ASSERT_TRUE(StopsWithTheTerminalAsItWas(job_));
+  const int key_waits = KeyWaits(screen_);
+  ShellWritesAndGivesTheTerminalBack(1);
+
+  ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
+  const int row = LastRowStartingWith(screen_, "$ fg") + 1;
+  EXPECT_EQ(TrimRight(screen_.RowText(row)), "Hit any key to return to system")
+      << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{row, 32}));
+  EXPECT_TRUE(screen_.CursorVisible());
+  EXPECT_EQ(screen_.WaitForExit(300), PtyScreen::kStillRunning) << "the run ended without a key";
+  screen_.Type("x");
+  EXPECT_EQ(screen_.WaitForExit(), 0);
+}
 
 // The keys come from a pipe and the screen is the terminal: Ctrl-Z on the terminal stops the
 // run, the shell fills the screen, and after fg the output scrolls above the last row again.
