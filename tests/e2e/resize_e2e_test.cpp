@@ -59,7 +59,7 @@ protected:
   }
 
   // Typed over the 2, the answer is 13: so it shows and so it is written; the text area then
-  // ends a row above the terminal's last.
+  // ends a row above the terminal's last, which keeps the shell's line that the run started on.
   void OverwriteAndFinish() {
     const int row = screen_.Cursor().row;
     TypeKeys("3", 1);
@@ -69,7 +69,7 @@ protected:
     ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
     const int rows = screen_.Rows();
     EXPECT_EQ(screen_.Cursor().row, rows - 1) << screen_.TrimmedScreenText();
-    EXPECT_TRUE(RowIsBlank(screen_, rows)) << screen_.TrimmedScreenText();
+    EXPECT_EQ(TrimRight(screen_.RowText(rows)), "$ dockward 5") << screen_.TrimmedScreenText();
     if (rows > 17) {
       EXPECT_EQ(LastRowStartingWith(screen_, "[E] Ore On Hand : 13 "), rows - 12)
           << screen_.TrimmedScreenText();
@@ -83,8 +83,10 @@ protected:
   }
 };
 
+// Started below a shell's lines, so that the terminal has rows to bring back when it grows.
 TEST_P(ResizeE2eTest, DuringAQuestionTheAnswerGoesOnWhereItStands) {
   WriteDataFile(Port());
+  screen_.PrefillLines(24, "$ dockward 5");
   StartAtPrompt();
   ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
 
@@ -99,6 +101,7 @@ TEST_P(ResizeE2eTest, DuringAQuestionTheAnswerGoesOnWhereItStands) {
 // below what the shell wrote, at the terminal's new size.
 TEST_P(ResizeE2eTest, WhileStoppedTheAnswerGoesOnBelowTheShellAtTheNewSize) {
   WriteDataFile(Port());
+  screen_.PrefillLines(24, "$ dockward 5");
   PtyProgram program = Dockward();
   program.as_job = true;
   screen_.Start(program);

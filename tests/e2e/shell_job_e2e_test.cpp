@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -57,7 +58,7 @@ int CountOf(const std::string& text, std::string_view part) {
   return count;
 }
 
-class ShellJobTest : public DockwardTest {
+class ShellJobE2eTest : public DockwardTest {
 protected:
   void StartShell(const Shell& shell) {
     WriteDataFile(Port());
@@ -78,11 +79,23 @@ protected:
     return ::testing::AssertionFailure() << "no shell prompt:\n" << screen_.TrimmedScreenText();
   }
 
-  // A command line typed at the shell's prompt; the shell has run it when it prompts again.
+  // A line typed at the shell's prompt, or the program's quit; the shell has run it, or seen the
+  // program end, when it prompts again.
   void TypeAtTheShell(const std::string& line) {
     const int prompts = Prompts();
     screen_.Type(line + "\r");
     ASSERT_TRUE(WaitForPrompts(prompts + 1));
+  }
+
+  // A command of the shell's own, and a mark that it has run: a shell may report on a job after
+  // its prompt, and zsh then does not write the prompt again. The mark as typed differs from
+  // what echo writes.
+  void RunAtTheShell(const std::string& command) {
+    const std::string mark = "ran" + std::to_string(++commands_);
+    screen_.Type(command + "; echo " + mark.substr(0, 3) + "\"\"" + mark.substr(3) + "\r");
+    ASSERT_TRUE(WaitUntil(screen_, [&] { return LastRowStartingWith(screen_, mark) > 0; }))
+        << screen_.TrimmedScreenText();
+    ASSERT_TRUE(screen_.WaitForSettle());
   }
 
   // The program waits for the fuel ore's amount with 9 typed, the field edit's question above.
@@ -123,10 +136,22 @@ protected:
   }
 
   // After fg the answer is drawn again below what the shell wrote, and the next key goes on
-  // with it.
+  // with it. A job that bash continued in the background and that stops again just as fg gives
+  // it the terminal is reported stopped at once, as one stopped by a read from the background
+  // would be; a person types fg again then, and so does the test, once, and says so.
   void TypeFgAndGoOn(const std::string& fg = "fg") {
     const int key_waits = KeyWaits(screen_);
+    const int prompts = Prompts();
     screen_.Type(fg + "\r");
+    ASSERT_TRUE(
+        WaitUntil(screen_, [&] { return KeyWaits(screen_) > key_waits || Prompts() > prompts; }))
+        << "the program did not take the terminal again:\n"
+        << screen_.TrimmedScreenText();
+    if (KeyWaits(screen_) == key_waits) {
+      std::cout << "[   NOTE   ] stopped again as fg gave it the terminal; fg once more\n";
+      RecordProperty("fg_again", 1);
+      screen_.Type(fg + "\r");
+    }
     ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1))
         << "the program did not take the terminal again:\n"
         << screen_.TrimmedScreenText();
@@ -166,6 +191,7 @@ protected:
   }
 
   pid_t job_ = -1;
+  int commands_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -227,12 +253,13 @@ std::vector<ShellCase> ShellCases() {
   return cases;
 }
 
-class ShellWayBackE2eTest : public ShellJobTest, public ::testing::WithParamInterface<ShellCase> {
+class ShellWayBackE2eTest : public ShellJobE2eTest,
+                            public ::testing::WithParamInterface<ShellCase> {
 protected:
   void Take(Step step) {
     switch (step) {
     case Step::kBackground:
-      ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("bg"));
+      ASSERT_NO_FATAL_FAILURE(RunAtTheShell("bg"));
       return;
     case Step::kContinueFromOutside: {
       // The program runs, if only to stop again.
@@ -242,10 +269,10 @@ protected:
       return;
     }
     case Step::kLineAtTheShell:
-      ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo at the shell"));
+      ASSERT_NO_FATAL_FAILURE(RunAtTheShell("echo at the shell"));
       return;
     case Step::kFillTheScreen:
-      ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("seq 30"));
+      ASSERT_NO_FATAL_FAILURE(RunAtTheShell("seq 30"));
       return;
     }
   }
@@ -274,11 +301,40 @@ INSTANTIATE_TEST_SUITE_P(Shells, ShellWayBackE2eTest, ::testing::ValuesIn(ShellC
                                   (shell_case.way.racy ? std::to_string(shell_case.repeat) : "");
                          });
 
+// With SIGTTIN ignored, as a parent may leave it, the run continued by bg can't stop itself
+// again: bash's fg of a job that it knows to be running then gives it the terminal and sends no
+// SIGCONT, and the run finds itself in the foreground on its own.
+TEST_F(ShellJobE2eTest, ARunThatCantStopAgainTakesTheTerminalThatFgGivesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartShell(kBash));
+  ASSERT_NO_FATAL_FAILURE(RunAtTheShell("trap '' TTIN"));
+  ASSERT_NO_FATAL_FAILURE(RunDockwardAndTypeHalfAnAnswer());
+  const int prompts = Prompts();
+  kill(job_, SIGTSTP);
+  ASSERT_TRUE(StopsAndTheShellPrompts(prompts, true));
+  ASSERT_NO_FATAL_FAILURE(RunAtTheShell("bg"));
+  screen_.Pause(200);
+  ASSERT_NE(ProcessState(job_), 'T');
+
+  ASSERT_NO_FATAL_FAILURE(TypeFgAndGoOn());
+  ASSERT_NO_FATAL_FAILURE(FinishTheEditAndQuit());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keys from a named pipe, the screen the terminal: the terminal's suspend key is the shell's,
-// and after fg the output scrolls above the last row again.
+// and after fg the output scrolls above the last row again. Continued in the background by bg,
+// the run reads on from the pipe as before; the next key after fg finds it in the foreground.
 
-class ShellKeysFromAPipeE2eTest : public ShellJobTest, public ::testing::WithParamInterface<Shell> {
+struct PipeCase {
+  Shell shell;
+  bool background_first;
+};
+
+void PrintTo(const PipeCase& pipe_case, std::ostream* os) {
+  *os << pipe_case.shell.name << (pipe_case.background_first ? " bg" : "");
+}
+
+class ShellKeysFromAPipeE2eTest : public ShellJobE2eTest,
+                                  public ::testing::WithParamInterface<PipeCase> {
 protected:
   void TearDown() override {
     if (keys_ >= 0) {
@@ -302,7 +358,7 @@ protected:
 };
 
 TEST_P(ShellKeysFromAPipeE2eTest, CtrlZStopsTheRunAndFgTakesItUp) {
-  ASSERT_NO_FATAL_FAILURE(StartShell(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(StartShell(GetParam().shell));
   const std::string keys = dir_.File("keys");
   ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
   screen_.Type("dockward 5 < keys\r");
@@ -314,12 +370,19 @@ TEST_P(ShellKeysFromAPipeE2eTest, CtrlZStopsTheRunAndFgTakesItUp) {
   const int prompts = Prompts();
   screen_.Type("\x1a");
   ASSERT_TRUE(StopsAndTheShellPrompts(prompts, true));
-  ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("seq 30"));
+  if (GetParam().background_first) {
+    ASSERT_NO_FATAL_FAILURE(RunAtTheShell("bg"));
+  }
+  ASSERT_NO_FATAL_FAILURE(RunAtTheShell("seq 30"));
   screen_.Type("fg\r");
   ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(job_) != 'T'; }));
-  ASSERT_TRUE(WaitUntil(screen_, [&] { return !screen_.Echoes(); }));
+  // A person types on once the shell has said what it continued.
+  ASSERT_TRUE(screen_.WaitForSettle());
+  ASSERT_NO_FATAL_FAILURE(WriteKeys("3"));
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return !screen_.Echoes(); }))
+      << "the program did not take the terminal again";
 
-  ASSERT_NO_FATAL_FAILURE(WriteKeys("3\rq\r"));
+  ASSERT_NO_FATAL_FAILURE(WriteKeys("\rq\r"));
   close(keys_);
   keys_ = -1;
   ASSERT_TRUE(WaitForPrompts(Prompts() + 1));
@@ -337,8 +400,13 @@ TEST_P(ShellKeysFromAPipeE2eTest, CtrlZStopsTheRunAndFgTakesItUp) {
   EXPECT_EQ(SessionMembers(screen_.ChildPid()), std::vector<pid_t>{screen_.ChildPid()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Shells, ShellKeysFromAPipeE2eTest, ::testing::Values(kBash, kZsh),
-                         [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shells, ShellKeysFromAPipeE2eTest,
+                         ::testing::Values(PipeCase{kBash, false}, PipeCase{kBash, true},
+                                           PipeCase{kZsh, false}, PipeCase{kZsh, true}),
+                         [](const auto& case_info) {
+                           return std::string(case_info.param.shell.name) +
+                                  (case_info.param.background_first ? "ThroughBg" : "");
+                         });
 
 } // namespace
 } // namespace dockward::test

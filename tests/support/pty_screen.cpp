@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <poll.h>
@@ -176,11 +177,33 @@ struct PtyScreenCallbacks {
   }
 
   static int PushLine(int cols, const VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<PtyScreen*>(user);
     std::string text;
     for (int col = 0; col < cols; ++col) {
       text += CellText(cells[col]);
     }
-    static_cast<PtyScreen*>(user)->scrolled_off_.push_back(text);
+    self->scrolled_off_.push_back(text);
+    self->scrollback_cells_.emplace_back(reinterpret_cast<const char*>(cells),
+                                         sizeof(VTermScreenCell) * static_cast<std::size_t>(cols));
+    return 1;
+  }
+
+  // A terminal made taller brings rows back from its scrollback, as xterm and tmux do.
+  static int PopLine(int cols, VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<PtyScreen*>(user);
+    if (self->scrollback_cells_.empty()) {
+      return 0;
+    }
+    const std::string& line = self->scrollback_cells_.back();
+    const auto kept =
+        std::min(static_cast<std::size_t>(cols), line.size() / sizeof(VTermScreenCell));
+    std::memcpy(cells, line.data(), kept * sizeof(VTermScreenCell));
+    VTermScreenCell blank{};
+    blank.width = 1;
+    vterm_state_get_default_colors(vterm_obtain_state(self->vterm_), &blank.fg, &blank.bg);
+    std::fill(cells + kept, cells + cols, blank);
+    self->scrollback_cells_.pop_back();
+    self->scrolled_off_.pop_back();
     return 1;
   }
 
@@ -192,7 +215,7 @@ struct PtyScreenCallbacks {
       Bell,        // bell
       nullptr,     // resize
       PushLine,    // sb_pushline
-      nullptr,     // sb_popline
+      PopLine,     // sb_popline
   };
 };
 

@@ -167,7 +167,8 @@ public:
   std::string ScreenText() const;
   // The same with the trailing blanks of each row removed, for messages and multi-row texts.
   std::string TrimmedScreenText() const;
-  // The rows that scrolled off the top of the screen, oldest first, as RowText gives them.
+  // The rows that scrolled off the top of the screen, oldest first, as RowText gives them; a
+  // terminal made taller takes the newest back.
   const std::vector<std::string>& ScrolledOffRows() const { return scrolled_off_; }
   ScreenCell CellAt(int row, int col) const;
   // Where the next character goes. After a character in column 80 the cursor stays in
@@ -221,6 +222,8 @@ private:
   std::string terminal_output_;
   std::string captured_stdout_;
   std::vector<std::string> scrolled_off_;
+  // The same rows' cells as the emulator gave them, for a terminal made taller to take back.
+  std::vector<std::string> scrollback_cells_;
   bool cursor_visible_ = true;
   bool cursor_blinking_ = true;
   CursorStyle cursor_shape_ = CursorStyle::kBlock;

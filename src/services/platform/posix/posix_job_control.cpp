@@ -41,6 +41,7 @@ std::sig_atomic_t continues_at_own_stop = -1;
 // Whether a stop for reading from the background stops the run; not when the parent had it
 // ignored.
 bool background_read_stops = false;
+pid_t own_group = 0;
 
 struct Sequence {
   std::array<char, 64> bytes{};
@@ -77,7 +78,7 @@ void Send(const Sequence& sequence) {
 // the controlling one has no shell to leave it to.
 bool InForeground() {
   const pid_t foreground = ::tcgetpgrp(modes_fd);
-  return foreground < 0 || foreground == ::getpgrp();
+  return foreground < 0 || foreground == own_group;
 }
 
 void PutTerminalBack(Hold after, const Sequence& sequence) {
@@ -230,6 +231,7 @@ bool HoldTerminal(int fd, int screen, bool keys_from_terminal, std::string_view 
   }
   program_modes = ProgramModes(shell_modes, keys_from_terminal);
   modes_fd = fd;
+  own_group = ::getpgrp();
   if (::pipe2(wake_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
     wake_pipe = {-1, -1};
   }
@@ -286,7 +288,11 @@ void StopUntilInForeground() {
     return;
   }
   continues_at_own_stop = continues;
-  ::kill(0, SIGTTIN);
+  // A shell's fg between the look and the stop finds the run stopped and says so, as it would
+  // for a read from the background; the look comes last, so that this is as rare as there.
+  if (!InForeground()) {
+    ::kill(0, SIGTTIN);
+  }
 }
 
 void DrainWakePipe() {
