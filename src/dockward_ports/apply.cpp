@@ -53,8 +53,8 @@ bool IsInteger(const LineValue& value) {
   return value.type == Type::kInteger || value.type == Type::kHugeInteger;
 }
 
-// The robber's name a line gives, which is shown, never written: null, or a name. Its moves
-// are the JSON library's, which throw nothing; clang-tidy 14 can't see that through them.
+// The robber's name a line gives, which is shown, never written: null, or a name.
+// clang-tidy takes the implicit move of nlohmann::json, which is noexcept, for one that throws.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 struct GivenRobberName {
   std::size_t line = 0;
