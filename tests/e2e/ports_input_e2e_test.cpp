@@ -123,6 +123,26 @@ TEST_F(InputPortsE2eTest, ALineLongerThan64KiBIsRefused) {
   }
 }
 
+// Under AddressSanitizer the resident size is mostly the sanitizer's own (its shadow, and the
+// freed blocks it keeps in quarantine), so it says nothing of what the program holds.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOCKWARD_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(DOCKWARD_UNDER_ADDRESS_SANITIZER)
+constexpr bool kResidentSizeIsTheProgramsOwn = false;
+#else
+constexpr bool kResidentSizeIsTheProgramsOwn = true;
+#endif
+
+// A run holds no more than a small one does, give or take the pages of the system's buffers.
+void ExpectFlatMemory(const ProgramRun& run, const ProgramRun& small) {
+  if (kResidentSizeIsTheProgramsOwn) {
+    EXPECT_LT(run.max_resident_kib, small.max_resident_kib + 4096);
+  }
+}
+
 // An input without line ends and without end: refused at once, in the memory of a small one.
 TEST_F(InputPortsE2eTest, AnEndlessLineIsRefusedInFlatMemory) {
   const ProgramRun small = Ports({"apply"}, "{\"port\":5,\"organics_on_hand\":50}\n");
@@ -141,9 +161,9 @@ TEST_F(InputPortsE2eTest, AnEndlessLineIsRefusedInFlatMemory) {
     SCOPED_TRACE(device);
     const ProgramRun endless = Ports({"apply", device});
     EXPECT_EQ(endless.status, kDataRefused);
-    EXPECT_LT(endless.max_resident_kib, small.max_resident_kib + 4096);
+    ExpectFlatMemory(endless, small);
   }
-  EXPECT_LT(zeros.max_resident_kib, small.max_resident_kib + 4096);
+  ExpectFlatMemory(zeros, small);
   EXPECT_EQ(DataFileBytes(), WithOrganicsOnHand(50));
 }
 
@@ -168,7 +188,7 @@ TEST_F(InputPortsE2eTest, ManyLinesAreHeldInFlatMemory) {
   }
   const ProgramRun many = Ports({"apply", "-v", "lines"});
   ASSERT_EQ(many.status, 0) << many.err;
-  EXPECT_LT(many.max_resident_kib, small.max_resident_kib + 4096);
+  ExpectFlatMemory(many, small);
   // The ports that hold no name of their own yet; the others end as they began.
   const std::vector<std::string> changes = Lines(many.out);
   ASSERT_EQ(changes.size(), 4U) << many.out;
