@@ -54,12 +54,15 @@ public:
     }
     return value;
   }
-  std::optional<std::span<const std::uint8_t>> Bytes(std::size_t width) {
+  // The width as the journal gives it, which on a 32-bit machine may be more than a size_t
+  // holds.
+  std::optional<std::span<const std::uint8_t>> Bytes(std::uint64_t width) {
     if (bytes_.size() - at_ < width) {
       return std::nullopt;
     }
-    at_ += width;
-    return bytes_.subspan(at_ - width, width);
+    const auto taken = static_cast<std::size_t>(width);
+    at_ += taken;
+    return bytes_.subspan(at_ - taken, taken);
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
 
