@@ -300,22 +300,29 @@ apply_to_sample() { # input
 }
 apply_to_sample "$work/robber43.jsonl"
 
-# The floor is given the calls of a traced apply on the data file, with the bytes it wrote, and
-# makes them again; strace then shows the same calls for both.
+# The floor is given the calls of a traced apply on the data file and its journal, with the
+# bytes it wrote, and makes them again; strace then shows the same calls for both.
 trace_data_file_calls() { # trace-output program [argument...]
   local output=$1
   shift
   (cd "$work/sample" &&
-    strace -qq -xx -s 256 -e trace=openat,pread64,pwrite64,fdatasync -o "$output" "$@" \
-      <"$work/robber42.jsonl" >/dev/null)
+    strace -qq -xx -s 65536 -e trace=openat,pread64,pwrite64,fdatasync,fsync,fcntl,unlink \
+      -o "$output" "$@" <"$work/robber42.jsonl" >/dev/null)
 }
-# The calls on the data file as the floor's input: "r SIZE OFFSET", "w OFFSET HEX", "f". With
-# every byte in hex, the file's name is too.
+# The calls as the floor's input: "r SIZE OFFSET", "w OFFSET HEX", "f" on the data file, "l"
+# and "u" its lock, "j HEX" the journal written and flushed, "d" the directory flushed, "x" the
+# journal removed. With every byte in hex, the files' names are too.
 data_file_calls() { # trace
   awk '
-    /^openat\(/ && index($0, "\"\\x63\\x78\\x64\\x61\\x74\\x61\\x2e\\x64\\x61\\x74\"") {
-      fd = $NF; next
+    BEGIN {
+      name = "\"\\x63\\x78\\x64\\x61\\x74\\x61\\x2e\\x64\\x61\\x74\""
+      journal = "\"\\x63\\x78\\x64\\x61\\x74\\x61\\x2e\\x64\\x61\\x74\\x2d\\x6a\\x6f\\x75\\x72\\x6e\\x61\\x6c\""
+      directory = "\"\\x2e\""
     }
+    /^openat\(/ && index($0, name ",") { fd = $NF; next }
+    /^openat\(/ && index($0, journal ",") { journal_fd = $NF; next }
+    /^openat\(/ && index($0, directory ",") { directory_fd = $NF; next }
+    /^unlink\(/ && index($0, journal ")") { print "x"; next }
     fd == "" { next }
     index($0, "pread64(" fd ", ") == 1 {
       n = split($0, part, ", "); sub(/\).*/, "", part[n]); print "r", part[n - 1], part[n]
@@ -324,7 +331,14 @@ data_file_calls() { # trace
       n = split($0, part, ", "); sub(/\).*/, "", part[n]); hex = part[2]
       gsub(/^"|"$|\\x/, "", hex); print "w", part[n], hex
     }
-    index($0, "fdatasync(" fd ")") == 1 { print "f" }' "$1"
+    index($0, "fdatasync(" fd ")") == 1 { print "f" }
+    index($0, "fcntl(" fd ", F_OFD_SETLK, {l_type=F_WRLCK") == 1 { print "l" }
+    index($0, "fcntl(" fd ", F_OFD_SETLK, {l_type=F_UNLCK") == 1 { print "u" }
+    journal_fd != "" && index($0, "pwrite64(" journal_fd ", ") == 1 {
+      split($0, part, ", "); hex = part[2]; gsub(/^"|"$|\\x/, "", hex); print "j", hex
+      journal_fd = ""
+    }
+    directory_fd != "" && index($0, "fsync(" directory_fd ")") == 1 { print "d"; directory_fd = "" }' "$1"
 }
 trace_data_file_calls "$work/apply.trace" "$ports_program" apply
 data_file_calls "$work/apply.trace" >"$work/apply.calls"
@@ -339,6 +353,11 @@ fi
 read -r apply_reads apply_writes apply_flushes < <(awk '
   { count[$1]++ } END { printf "%d %d %d\n", count["r"], count["w"], count["f"] }' \
   "$work/apply.calls")
+if [ "$(grep -c '^[jdx]$\|^j ' "$work/apply.calls")" -ne 4 ]; then
+  echo "dockward-ports apply did not write, flush and remove its journal once each:" >&2
+  grep '^[ludx]$\|^j ' "$work/apply.calls" | cut -c1-40 >&2
+  exit 1
+fi
 
 # The loop makes the edits it stands for.
 (cd "$work/sample" && /bin/bash "$work/loop.sh" "$dockward" "$work/robber42.txt")
@@ -363,8 +382,9 @@ awk -v apply="${apply_times[0]}" -v floor="${apply_times[1]}" -v again="${apply_
   apply = (apply + again) / 2
   loop = (loop + loop_again) / 2
   printf "(e) apply of 400 lines, one last robber each, median of %d runs each\n", runs
-  printf "    dockward-ports apply %8.2f ms   (%d pread64, %d pwrite64, %d fdatasync)\n",
+  printf "    dockward-ports apply %8.2f ms   (%d pread64, %d pwrite64, %d fdatasync; the lock,\n",
     apply * 1e3, reads, writes, flushes
+  printf "                                     the journal written, flushed and removed)\n"
   printf "    C program            %8.2f ms   (bench/apply_floor.c: the same calls on the file)\n",
     floor * 1e3
   printf "    ratio                %8.2f      %s\n", apply / floor,

@@ -3,20 +3,20 @@
 // input changes only bytes of fields that an edit writes, each to a value its edit accepts;
 // and the same input given a second time writes nothing more.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/file_bytes.h"
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/run.h"
 #include "fuzz_checks.h"
 #include "memory_file_system.h"
 #include "sample_data/sample_file.h"
 #include "services/file/data_file.h"
-#include "support/data_file_builder.h"
-#include "support/file_bytes.h"
+#include "support/captured_script_streams.h"
 #include "written_fields.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -71,9 +71,9 @@ private:
 };
 
 int RunApply(MemoryFileSystem& files, const InputFile& input) {
-  static std::FILE* const nowhere = std::fopen("/dev/null", "w");
+  test::CapturedScriptStreams streams;
   const std::array<const char*, 2> arguments = {"apply", input.Path().c_str()};
-  return ports::RunPorts(files, arguments, {nowhere, nowhere});
+  return ports::RunPorts(files, streams, arguments);
 }
 
 void RequireAcceptedChanges(const Bytes& before, const Bytes& after) {

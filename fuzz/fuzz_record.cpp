@@ -3,6 +3,8 @@
 // the console's own sequences and glyphs.
 
 #include "datafile/port_record.h"
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "editor/record_screen.h"
 #include "fuzz_checks.h"
 #include "memory_file_system.h"
@@ -10,8 +12,6 @@
 #include "services/console/console.h"
 #include "services/error.h"
 #include "services/file/data_file.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 #include "support/fake_platform.h"
 #include "terminal_output.h"
 

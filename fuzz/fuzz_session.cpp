@@ -4,16 +4,16 @@
 // file that differ are bytes of fields that an edit writes, each holding a value that its edit
 // accepts.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
+#include "datafile_builder/file_bytes.h"
 #include "dockward/run.h"
 #include "fuzz_checks.h"
 #include "memory_file_system.h"
 #include "services/error.h"
 #include "services/file/data_file.h"
 #include "session_case.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 #include "support/fake_platform.h"
-#include "support/file_bytes.h"
 #include "written_fields.h"
 
 #include <algorithm>

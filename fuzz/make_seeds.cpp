@@ -3,11 +3,11 @@
 // already pass the input's first checks.
 
 #include "command_line/tool_command_line.h"
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "line_editor_case.h"
 #include "record_case.h"
 #include "session_case.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,14 +1,16 @@
 #pragma once
 
 // A current directory that holds one data file, kept in memory, so that a fuzzer runs
-// thousands of whole loads and runs a second without touching a disk. It can also stand for
-// a file that may only be read, and for a medium that fills up.
+// thousands of whole loads and runs a second without touching a disk; the files a run creates
+// beside it (a journal) are kept there too. It can also stand for a data file that may only
+// be read, and for a medium that fills up.
 
 #include "services/platform/platform.h"
 #include "services/platform/posix/posix_platform.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,8 +21,9 @@ namespace dockward::fuzzing {
 
 class MemoryFileSystem final : public FileSystem {
 public:
-  MemoryFileSystem(std::string name, std::vector<std::uint8_t> bytes)
-      : name_(std::move(name)), bytes_(std::move(bytes)) {}
+  MemoryFileSystem(std::string name, std::vector<std::uint8_t> bytes) : name_(name) {
+    files_[std::move(name)] = std::move(bytes);
+  }
 
   // Only opening for reading succeeds, and a write is refused as on a descriptor opened so.
   void MakeReadOnly() { read_only_ = true; }
@@ -28,29 +31,45 @@ public:
   void LimitWrites(std::size_t bytes) { write_budget_ = bytes; }
 
   SysResult Open(const std::string& name, FileAccess access) override;
-  std::vector<std::string> ListCurrentDirectory() override { return {name_}; }
+  std::vector<std::string> ListCurrentDirectory() override;
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override;
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
+  SysResult Create(const std::string& name) override;
+  SysResult Remove(const std::string& name) override;
+  // Memory is the medium: what was written is there already.
+  SysResult FlushDirectory() override { return {}; }
+  std::optional<FileIdentity> IdentityOf(int handle) override;
+  std::optional<FileIdentity> IdentityOfName(const std::string& name) override;
+  // One run at a time: the lock is always free.
+  SysResult Lock(int handle, int) override { return {open_.contains(handle) ? 1 : 0, 0}; }
+  void Unlock(int) override {}
   // Its failures are the ones a POSIX file system gives.
   FileFailure Failure(int error, FileOperation operation) const override {
     return ErrnoFailure(error, operation);
   }
 
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-  int OpenHandles() const { return open_handles_; }
+  const std::vector<std::uint8_t>& Bytes() const { return files_.at(name_); }
+  int OpenHandles() const { return static_cast<int>(open_.size()); }
+  // The names of the files the directory holds, the data file among them.
+  std::vector<std::string> Names() const { return ListNames(); }
 
 private:
-  bool IsOpenHandle(int handle) const { return handle == kHandle && open_handles_ > 0; }
+  struct OpenFile {
+    std::string name;
+    FileAccess access;
+  };
 
-  static constexpr int kHandle = 3;
+  std::vector<std::string> ListNames() const;
+  SysResult Keep(const std::string& name, FileAccess access);
+
   std::string name_;
-  std::vector<std::uint8_t> bytes_;
+  std::map<std::string, std::vector<std::uint8_t>> files_;
+  std::map<int, OpenFile> open_;
+  int next_handle_ = 3;
   bool read_only_ = false;
   std::optional<std::size_t> write_budget_;
-  std::optional<FileAccess> access_;
-  int open_handles_ = 0;
 };
 
 } // namespace dockward::fuzzing

@@ -4,8 +4,8 @@
 // changed, that each lies in a field an edit writes, and that each changed field holds a value
 // that its edit accepts.
 
-#include "support/data_file_layout.h"
-#include "support/file_bytes.h"
+#include "datafile_builder/data_file_layout.h"
+#include "datafile_builder/file_bytes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "datafile/field_rules.h"
 
 #include "datafile/port_class.h"
+#include "datafile/writable_fields.h"
 #include "services/conversion/numeric.h"
 #include "services/conversion/text.h"
 
@@ -14,19 +15,11 @@ namespace {
 constexpr std::int16_t kNobody = 0;
 constexpr std::int16_t kLowestRobberNumber = 2;
 constexpr std::int16_t kHighestRobberNumber = 150;
-constexpr std::int16_t kLastFixedClassPort = 4;
 constexpr std::int32_t kStockPerDailyProduction = 10;
 constexpr std::int16_t kMostOnHand = 32760;
 constexpr std::int16_t kMostProduction = 3270;
 constexpr std::int16_t kLeastPercentage = 1;
 constexpr std::int16_t kMostPercentage = 100;
-
-// The names scripts know the amounts and productions by: the table below gives them, and the
-// rule of each names the other field of its product in its reasons.
-constexpr std::array<std::string_view, 3> kOnHandNames = {"fuel_ore_on_hand", "organics_on_hand",
-                                                          "equipment_on_hand"};
-constexpr std::array<std::string_view, 3> kProductionNames = {
-    "fuel_ore_production", "organics_production", "equipment_production"};
 
 FieldOutcome Refuse(std::string_view text, std::string reason) {
   return {Refusal{text, std::move(reason)}, {}};
@@ -40,12 +33,50 @@ std::string Number(std::int32_t value) {
   return std::to_string(value);
 }
 
+// A row is complete when everything that each kind of field needs is there: a name's text
+// field is what it writes, a number's rule says what the record holds.
+constexpr bool IsComplete(const WritableField& field) {
+  const bool text = field.answer == AnswerKind::kText;
+  const bool shown_by_text = field.shown != ShownAs::kNumber;
+  const bool names_its_writes =
+      !text || (field.writes.size() == 2 && SameSpot(field.writes[0], field.text.length) &&
+                SameSpot(field.writes[1], field.text.text));
+  return field.key != 0 && !field.name.empty() && !field.label.empty() && !field.question.empty() &&
+         field.rule != nullptr && field.held != nullptr && !field.writes.empty() &&
+         (field.text.text.width > 0) == text && names_its_writes &&
+         (field.held_text != nullptr) == shown_by_text;
+}
+
+// Each row complete, each key and name once, and the rows in the screen's order of sections.
+constexpr bool IsSoundTable() {
+  for (std::size_t row = 0; row < kWritableFields.size(); ++row) {
+    const WritableField& field = kWritableFields[row];
+    if (!IsComplete(field)) {
+      return false;
+    }
+    for (std::size_t before = 0; before < row; ++before) {
+      const WritableField& earlier = kWritableFields[before];
+      if (earlier.key == field.key || earlier.name == field.name ||
+          earlier.section > field.section) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+static_assert(IsSoundTable(), "a field row is incomplete, twice or out of the screen's order");
+
+} // namespace
+
+namespace field_rules {
+
 // ---------------------------------------------------------------------------------------------
 // Refusals before the question
 // ---------------------------------------------------------------------------------------------
 
 std::optional<std::string_view> RefuseFixedClassPort(std::int16_t port, const PortRecord&) {
-  if (port <= kLastFixedClassPort) {
+  if (HasFixedClass(port)) {
     return "You can't change the classes of the StarDock or Class 0 ports.";
   }
   return std::nullopt;
@@ -71,28 +102,29 @@ FieldOutcome NameRule(const WritableField& field, const PortRecord&, const Field
   return {std::nullopt, {TextStore{field.text, name}}};
 }
 
-FieldOutcome RobberRule(const WritableField&, const PortRecord&, const FieldAnswer& answer) {
+FieldOutcome RobberRule(const WritableField& field, const PortRecord&, const FieldAnswer& answer) {
   if (answer.text.empty()) {
-    return Store(port_fields::kLastRobber, kNobody);
+    return Store(field.writes[0], kNobody);
   }
   if (!answer.number || *answer.number < kLowestRobberNumber ||
       *answer.number > kHighestRobberNumber) {
     return Refuse("Must be a usernumber from 2 to 150.", "is not a user number from 2 to 150");
   }
-  return Store(port_fields::kLastRobber, *answer.number);
+  return Store(field.writes[0], *answer.number);
 }
 
 // The stored class, then the three price changes with the signs of the class, whether or not
 // a sign changes.
-FieldOutcome ClassRule(const WritableField&, const PortRecord& record, const FieldAnswer& answer) {
+FieldOutcome ClassRule(const WritableField& field, const PortRecord& record,
+                       const FieldAnswer& answer) {
   if (!answer.number || *answer.number < kFirstTradingClass || *answer.number > kLastTradingClass) {
     return Refuse("Invalid Port Class (1-8 only)", "is not a class from 1 to 8");
   }
-  FieldOutcome outcome{std::nullopt, {IntegerStore{port_fields::kStoredClass, *answer.number}}};
+  FieldOutcome outcome{std::nullopt, {IntegerStore{field.writes[0], *answer.number}}};
   const TradePattern pattern = PatternFromClass(*answer.number);
   for (Product product : kProducts) {
     outcome.stores.emplace_back(IntegerStore{
-        port_fields::kPriceChange[IndexOf(product)],
+        field.writes[1 + IndexOf(product)],
         StoredPriceChange(record.price_change[IndexOf(product)], pattern[IndexOf(product)])});
   }
   return outcome;
@@ -113,13 +145,14 @@ FieldOutcome OnHandRule(const WritableField& field, const PortRecord& record,
     return Refuse(kRefusal, "is less than 0");
   }
   if (amount > limit) {
-    return Refuse(kRefusal, "is more than ten times " + std::string(kProductionNames[index]) + " " +
+    return Refuse(kRefusal, "is more than ten times " +
+                                std::string(field_names::kProduction[index]) + " " +
                                 Number(record.production[index]));
   }
   if (amount > kMostOnHand) {
     return Refuse(kRefusal, "is more than " + Number(kMostOnHand));
   }
-  return Store(port_fields::kOnHand[index], amount);
+  return Store(field.writes[0], amount);
 }
 
 FieldOutcome ProductionRule(const WritableField& field, const PortRecord& record,
@@ -140,10 +173,10 @@ FieldOutcome ProductionRule(const WritableField& field, const PortRecord& record
     return Refuse(kRefusal, "is more than " + Number(kMostProduction));
   }
   if (amount < floor) {
-    return Refuse(kRefusal, "is less than a tenth of " + std::string(kOnHandNames[index]) + " " +
-                                Number(record.on_hand[index]));
+    return Refuse(kRefusal, "is less than a tenth of " + std::string(field_names::kOnHand[index]) +
+                                " " + Number(record.on_hand[index]));
   }
-  return Store(port_fields::kProduction[index], amount);
+  return Store(field.writes[0], amount);
 }
 
 // The magnitude typed, with the sign the port's class gives the product.
@@ -154,8 +187,7 @@ FieldOutcome PriceChangeRule(const WritableField& field, const PortRecord& recor
                   "is not a percentage from 1 to 100");
   }
   const bool negative = PatternFromClass(record.port_class)[IndexOf(field.product)];
-  return Store(port_fields::kPriceChange[IndexOf(field.product)],
-               StoredPriceChange(*answer.number, negative));
+  return Store(field.writes[0], StoredPriceChange(*answer.number, negative));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,36 +218,47 @@ std::optional<std::int16_t> HeldPriceChange(const WritableField& field, const Po
   return record.price_change[IndexOf(field.product)];
 }
 
-constexpr auto kFuelOre = Product::kFuelOre;
-constexpr auto kOrganics = Product::kOrganics;
-constexpr auto kEquipment = Product::kEquipment;
-constexpr auto kText = AnswerKind::kText;
-constexpr auto kNumber = AnswerKind::kNumber;
+} // namespace field_rules
 
-constexpr TextFieldSpot kNoText = {};
-constexpr TextFieldSpot kPortName = port_fields::kPortName;
-constexpr TextFieldSpot kLastShip = port_fields::kLastShipName;
+namespace {
 
-constexpr std::array<WritableField, 13> kWritableFields = {{
-    {'A', "name", kText, kFuelOre, kPortName, nullptr, NameRule, HeldName},
-    {'B', "class", kNumber, kFuelOre, kNoText, RefuseFixedClassPort, ClassRule, HeldClass},
-    {'C', "last_ship", kText, kFuelOre, kLastShip, nullptr, NameRule, HeldName},
-    {'D', "last_robber", AnswerKind::kNumberOrNothing, kFuelOre, kNoText, nullptr, RobberRule,
-     HeldRobber},
-    {'E', kOnHandNames[0], kNumber, kFuelOre, kNoText, nullptr, OnHandRule, HeldOnHand},
-    {'F', kOnHandNames[1], kNumber, kOrganics, kNoText, nullptr, OnHandRule, HeldOnHand},
-    {'G', kOnHandNames[2], kNumber, kEquipment, kNoText, nullptr, OnHandRule, HeldOnHand},
-    {'H', kProductionNames[0], kNumber, kFuelOre, kNoText, nullptr, ProductionRule, HeldProduction},
-    {'I', kProductionNames[1], kNumber, kOrganics, kNoText, nullptr, ProductionRule,
-     HeldProduction},
-    {'J', kProductionNames[2], kNumber, kEquipment, kNoText, nullptr, ProductionRule,
-     HeldProduction},
-    {'1', "fuel_ore_price_change", kNumber, kFuelOre, kNoText, RefuseNoTradePort, PriceChangeRule,
-     HeldPriceChange},
-    {'2', "organics_price_change", kNumber, kOrganics, kNoText, RefuseNoTradePort, PriceChangeRule,
-     HeldPriceChange},
-    {'3', "equipment_price_change", kNumber, kEquipment, kNoText, RefuseNoTradePort,
-     PriceChangeRule, HeldPriceChange},
+// Where each held number lies in the record, found by the function that reads it there.
+struct HeldSlot {
+  HeldNumber held;
+  void (*put)(const WritableField& field, std::int16_t port, PortRecord& record,
+              std::int16_t number);
+};
+
+void PutRobber(const WritableField&, std::int16_t, PortRecord& record, std::int16_t number) {
+  record.robber = number;
+}
+
+void PutClass(const WritableField&, std::int16_t port, PortRecord& record, std::int16_t number) {
+  if (!HasFixedClass(port) && number >= kFirstTradingClass && number <= kLastTradingClass) {
+    record.port_class = number;
+  }
+}
+
+void PutOnHand(const WritableField& field, std::int16_t, PortRecord& record, std::int16_t number) {
+  record.on_hand[IndexOf(field.product)] = number;
+}
+
+void PutProduction(const WritableField& field, std::int16_t, PortRecord& record,
+                   std::int16_t number) {
+  record.production[IndexOf(field.product)] = number;
+}
+
+void PutPriceChange(const WritableField& field, std::int16_t, PortRecord& record,
+                    std::int16_t number) {
+  record.price_change[IndexOf(field.product)] = number;
+}
+
+constexpr std::array<HeldSlot, 5> kHeldSlots = {{
+    {field_rules::HeldRobber, PutRobber},
+    {field_rules::HeldClass, PutClass},
+    {field_rules::HeldOnHand, PutOnHand},
+    {field_rules::HeldProduction, PutProduction},
+    {field_rules::HeldPriceChange, PutPriceChange},
 }};
 
 } // namespace
@@ -250,6 +293,15 @@ FieldOutcome ApplyFieldRule(const WritableField& field, std::int16_t port, const
     }
   }
   return field.rule(field, record, answer);
+}
+
+void PutHeldNumber(const WritableField& field, std::int16_t port, PortRecord& record,
+                   std::int16_t number) {
+  for (const HeldSlot& slot : kHeldSlots) {
+    if (slot.held == field.held) {
+      slot.put(field, port, record, number);
+    }
+  }
 }
 
 } // namespace dockward

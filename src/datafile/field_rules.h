@@ -7,6 +7,7 @@
 #include "datafile/layout.h"
 #include "datafile/port_record.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -55,33 +56,103 @@ struct FieldOutcome {
   std::vector<FieldStore> stores;
 };
 
+// How the record screen shows a field's value, which also sets the label's end: " : " before
+// a text, " :" before a number, whose printed form begins with its sign's blank.
+enum class ShownAs { kText, kNameOfUser, kNumber };
+
+// The groups of lines of the record screen, in the screen's order.
+enum class ScreenSection { kNames, kOnHand, kProduction, kPriceChanges };
+
+struct WritableField;
+
+using RefusalBefore = std::optional<std::string_view> (*)(std::int16_t port,
+                                                          const PortRecord& record);
+using FieldRule = FieldOutcome (*)(const WritableField& field, const PortRecord& record,
+                                   const FieldAnswer& answer);
+using HeldNumber = std::optional<std::int16_t> (*)(const WritableField& field,
+                                                   const PortRecord& record);
+
+// Everything about one field that can be changed: how the editor offers it and asks for it,
+// how a script names it, and what an answer may be and writes.
 struct WritableField {
   // The editor's command key.
   char key;
   // The field's name for scripts.
   std::string_view name;
+  // The record screen's label, where it stands, and how the value follows it.
+  std::string_view label;
+  ScreenSection section;
+  ShownAs shown;
+  // The editor's question, and the note line that some questions have.
+  std::string_view question;
+  std::optional<std::string_view> note;
   AnswerKind answer;
   // The product of a stock, production or price change; the text field of a name.
   Product product;
   TextFieldSpot text;
   // A refusal before any question is asked, or nothing when the edit asks.
-  std::optional<std::string_view> (*refuse_before)(std::int16_t port, const PortRecord& record);
-  FieldOutcome (*rule)(const WritableField& field, const PortRecord& record,
-                       const FieldAnswer& answer);
+  RefusalBefore refuse_before;
+  FieldRule rule;
   // The number the record holds for a numeric field as its answer would give it; nothing for
   // a name.
-  std::optional<std::int16_t> (*held)(const WritableField& field, const PortRecord& record);
+  HeldNumber held;
+  // The text the record holds for a name, or the name of the user a number names.
+  std::string PortRecord::*held_text;
+  // Every field of the record that an accepted answer may write, in the order written.
+  std::span<const FieldSpot> writes;
 };
+
+// The rules and holdings that the rows of the table name.
+namespace field_rules {
+std::optional<std::string_view> RefuseFixedClassPort(std::int16_t port, const PortRecord& record);
+std::optional<std::string_view> RefuseNoTradePort(std::int16_t port, const PortRecord& record);
+
+FieldOutcome NameRule(const WritableField& field, const PortRecord& record,
+                      const FieldAnswer& answer);
+FieldOutcome RobberRule(const WritableField& field, const PortRecord& record,
+                        const FieldAnswer& answer);
+FieldOutcome ClassRule(const WritableField& field, const PortRecord& record,
+                       const FieldAnswer& answer);
+FieldOutcome OnHandRule(const WritableField& field, const PortRecord& record,
+                        const FieldAnswer& answer);
+FieldOutcome ProductionRule(const WritableField& field, const PortRecord& record,
+                            const FieldAnswer& answer);
+FieldOutcome PriceChangeRule(const WritableField& field, const PortRecord& record,
+                             const FieldAnswer& answer);
+
+std::optional<std::int16_t> HeldName(const WritableField& field, const PortRecord& record);
+std::optional<std::int16_t> HeldRobber(const WritableField& field, const PortRecord& record);
+std::optional<std::int16_t> HeldClass(const WritableField& field, const PortRecord& record);
+std::optional<std::int16_t> HeldOnHand(const WritableField& field, const PortRecord& record);
+std::optional<std::int16_t> HeldProduction(const WritableField& field, const PortRecord& record);
+std::optional<std::int16_t> HeldPriceChange(const WritableField& field, const PortRecord& record);
+} // namespace field_rules
 
 // The fields in the order of the record screen: A to J, then 1 to 3.
 std::span<const WritableField> WritableFields();
 // The field of a command key or of a name; nothing for any other.
-const WritableField* FieldOfKey(char key);
-const WritableField* FieldNamed(std::string_view name);
+[[nodiscard]] const WritableField* FieldOfKey(char key);
+[[nodiscard]] const WritableField* FieldNamed(std::string_view name);
+
+constexpr bool SameSpot(FieldSpot a, FieldSpot b) {
+  return a.offset == b.offset && a.width == b.width;
+}
+
+// Whether an accepted answer to field may write spot.
+constexpr bool Writes(const WritableField& field, FieldSpot spot) {
+  return std::ranges::any_of(field.writes, [spot](FieldSpot each) { return SameSpot(each, spot); });
+}
 
 // The whole edit of a field without its dialogue: the refusal before the question, else the
 // rule applied to the answer.
 FieldOutcome ApplyFieldRule(const WritableField& field, std::int16_t port, const PortRecord& record,
                             const FieldAnswer& answer);
+
+// Puts the number into the port's record where held finds it, as a pass after the accepted
+// answer would load it: a class only where the port's class can change, and only a trading
+// class; nothing for a name. A check of several answers together holds each against the
+// record as all of them leave it.
+void PutHeldNumber(const WritableField& field, std::int16_t port, PortRecord& record,
+                   std::int16_t number);
 
 } // namespace dockward

@@ -23,9 +23,6 @@ constexpr std::array<ClassRow, 8> kClassTable = {{
     {8, {N, N, N}},
 }};
 
-constexpr std::int16_t kLastNoTradePort = 3;
-constexpr std::int16_t kStarDockPort = 4;
-
 std::int16_t Negate(std::int16_t value) {
   return static_cast<std::int16_t>(-static_cast<std::uint16_t>(value));
 }
@@ -59,10 +56,10 @@ TradePattern PatternFromClass(std::int16_t port_class) {
 }
 
 std::int16_t DerivePortClass(std::int16_t port, int negative_total) {
-  if (port <= kLastNoTradePort) {
+  if (port <= special_ports::kLastNoTradePort) {
     return kNoTradeClass;
   }
-  if (port == kStarDockPort) {
+  if (port == special_ports::kStarDockPort) {
     return kStarDockClass;
   }
   return ClassFromPattern(negative_total);

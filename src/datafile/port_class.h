@@ -10,8 +10,20 @@
 
 namespace dockward {
 
-inline constexpr std::int16_t kNoTradeClass = 0;  // ports 1 to 3
-inline constexpr std::int16_t kStarDockClass = 9; // port 4
+// The ports whose class the game fixes, whatever the signs of their price changes: ports 1 to
+// 3 are Class 0 ports, which trade nothing, and port 4 is the StarDock, which trades all three.
+// From port 5 on, a port's class follows from the signs and can be changed.
+namespace special_ports {
+inline constexpr std::int16_t kLastNoTradePort = 3;
+inline constexpr std::int16_t kStarDockPort = 4;
+} // namespace special_ports
+
+constexpr bool HasFixedClass(std::int16_t port) {
+  return port <= special_ports::kStarDockPort;
+}
+
+inline constexpr std::int16_t kNoTradeClass = 0;
+inline constexpr std::int16_t kStarDockClass = 9;
 inline constexpr std::int16_t kFirstTradingClass = 1;
 inline constexpr std::int16_t kLastTradingClass = 8;
 
@@ -23,7 +35,7 @@ using TradePattern = std::array<bool, 3>;
 std::int16_t ClassFromPattern(int negative_total);
 // The signs of a class 1..8; the StarDock's class 9 counts as N for every product.
 TradePattern PatternFromClass(std::int16_t port_class);
-// The class a port shows: fixed for ports 1 to 4, else from the signs.
+// The class a port shows: fixed for the special ports, else from the signs.
 std::int16_t DerivePortClass(std::int16_t port, int negative_total);
 
 // A price change as stored: the magnitude, negated where the product is N. Both directions

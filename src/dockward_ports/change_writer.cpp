@@ -1,28 +1,24 @@
 #include "dockward_ports/change_writer.h"
 
 #include "datafile/fields.h"
+#include "datafile/writable_fields.h"
+#include "dockward_ports/data_file_lock.h"
+#include "dockward_ports/exit_status.h"
+#include "dockward_ports/journaled_write.h"
+#include "dockward_ports/problem_report.h"
+#include "dockward_ports/recovery.h"
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/signal_hold.h"
+#include "services/error.h"
 
-#include <array>
+#include <algorithm>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace dockward::ports {
 
 namespace {
-
-using namespace port_fields;
-
-// The class's change stands also for the stored class, which no key shows.
-constexpr char kClassKey = 'B';
-
-// Every field that a rule writes, in file order.
-constexpr std::array kWrittenFields = {
-    kPortName.length, kPortName.text,  kLastShipName.length, kLastShipName.text, kStoredClass,
-    kOnHand[0],       kOnHand[1],      kOnHand[2],           kProduction[0],     kProduction[1],
-    kProduction[2],   kPriceChange[0], kPriceChange[1],      kPriceChange[2],    kLastRobber,
-};
 
 std::span<const std::uint8_t> FieldBytes(const PortBytes& bytes, FieldSpot spot) {
   return std::span(bytes).subspan(static_cast<std::size_t>(spot.offset), spot.width);
@@ -34,6 +30,11 @@ bool Differs(const PortState& state, FieldSpot spot) {
   return !std::equal(stored.begin(), stored.end(), changed.begin());
 }
 
+bool AnyChange(const PortBook& book) {
+  return std::any_of(book.Ports().begin(), book.Ports().end(),
+                     [](const auto& entry) { return entry.second.stored != entry.second.changed; });
+}
+
 // The lines of the port's changes, as the keys of show --json give them. The signs that a class
 // sets show in the class.
 std::string ChangeLines(std::int16_t port, const PortState& state) {
@@ -43,7 +44,9 @@ std::string ChangeLines(std::int16_t port, const PortState& state) {
   for (const WritableField& field : WritableFields()) {
     const nlohmann::json old_value = ShownValue(field, state.stored, stored_record);
     const nlohmann::json new_value = ShownValue(field, state.changed, state.record);
-    const bool stored_class_changed = field.key == kClassKey && Differs(state, kStoredClass);
+    // The class's change stands also for the stored class, which nothing shows.
+    const bool stored_class_changed =
+        Writes(field, port_fields::kStoredClass) && Differs(state, port_fields::kStoredClass);
     if (old_value != new_value || stored_class_changed) {
       lines += std::to_string(port) + "\t" + std::string(field.name) + "\t" + old_value.dump() +
                "\t" + new_value.dump() + "\n";
@@ -52,32 +55,87 @@ std::string ChangeLines(std::int16_t port, const PortState& state) {
   return lines;
 }
 
-} // namespace
-
-void WriteChanges(PortBook& book, const Outputs& outputs, WriteMode mode) {
-  const SignalHold hold;
-  bool written = false;
-  for (const auto& [port, state] : book.Ports()) {
-    if (state.stored == state.changed) {
-      continue;
+// Every port the run has read, read again under the lock and checked again.
+void RecheckEveryPort(PortBook& book, const PortRecheck& recheck, ScriptOutput* err) {
+  std::vector<std::int16_t> ports;
+  for (const auto& entry : book.Ports()) {
+    ports.push_back(entry.first);
+  }
+  std::size_t refused = 0;
+  for (const std::int16_t port : ports) {
+    book.Reload(port);
+    if (const std::optional<std::string> refusal = recheck(port)) {
+      ReportProblem(err, *refusal);
+      ++refused;
     }
-    if (!mode.dry_run) {
-      for (const FieldSpot spot : kWrittenFields) {
-        if (Differs(state, spot)) {
-          WriteField(book.File(), PortRecordBase(port) + spot.offset,
-                     FieldBytes(state.changed, spot));
-          written = true;
-        }
+  }
+  if (refused != 0) {
+    RaiseError(kDataRefused, book.File().name + " changed while dockward-ports ran, and " +
+                                 std::to_string(refused) + (refused == 1 ? " port" : " ports") +
+                                 " no longer passes; nothing written");
+  }
+}
+
+std::vector<FieldWrite> FieldWritesOf(const PortBook& book) {
+  std::vector<FieldWrite> writes;
+  for (const auto& [port, state] : book.Ports()) {
+    for (const FieldSpot spot : kWrittenFieldSpots) {
+      if (Differs(state, spot)) {
+        writes.push_back({PortRecordBase(port) + spot.offset, FieldBytes(state.stored, spot),
+                          FieldBytes(state.changed, spot)});
       }
     }
-    if (mode.dry_run || mode.verbose) {
-      const std::string lines = ChangeLines(port, state);
-      std::fwrite(lines.data(), 1, lines.size(), outputs.out);
+  }
+  return writes;
+}
+
+// The lines of the changes and the summary, once everything is written. Output that fails
+// then says so, but that the changes are in the file.
+void TellChanges(const PortBook& book, const Outputs& outputs, const WriteMode& mode) {
+  std::string lines;
+  std::size_t ports = 0;
+  for (const auto& [port, state] : book.Ports()) {
+    const std::string port_lines = ChangeLines(port, state);
+    lines += port_lines;
+    if (!port_lines.empty()) {
+      ++ports;
     }
   }
-  if (written) {
-    FlushDataFile(book.File());
+  if (!mode.dry_run && !mode.verbose) {
+    return;
   }
+  outputs.out->Write(lines);
+  const int cause = outputs.out->Flush();
+  const bool failed = cause != 0;
+  const bool reader_gone = failed && outputs.streams->IsReaderGone(cause);
+  if (mode.verbose) {
+    const auto fields = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+    const std::string summary = std::string(mode.tally) + ", " + std::to_string(ports) +
+                                (ports == 1 ? " port, " : " ports, ") + std::to_string(fields) +
+                                (fields == 1 ? " field " : " fields ") +
+                                (mode.dry_run ? "to write" : "written");
+    ReportProblem(outputs.err, summary);
+  }
+  if (failed && !mode.dry_run) {
+    RaiseError(reader_gone ? kReaderGone : kOutputFailed,
+               std::string("standard output: ") +
+                   (reader_gone ? "its reader went away" : "write error") +
+                   "; every change was written");
+  }
+}
+
+} // namespace
+
+void WriteChanges(PortBook& book, const Outputs& outputs, const WriteMode& mode,
+                  const PortRecheck& recheck) {
+  if (!mode.dry_run && AnyChange(book)) {
+    const DataFileLock lock(book.File(), outputs.err);
+    RecoverJournal(book.File(), outputs.err);
+    RecheckEveryPort(book, recheck, outputs.err);
+    HoldEndingSignals();
+    WriteFieldsJournaled(book.File(), FieldWritesOf(book));
+  }
+  TellChanges(book, outputs, mode);
 }
 
 } // namespace dockward::ports

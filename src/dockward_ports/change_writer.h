@@ -3,19 +3,34 @@
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/run.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace dockward::ports {
 
 struct WriteMode {
   // Print what would change and write nothing.
   bool dry_run = false;
-  // Print each change as it is written.
+  // Print each change once it is written, and then the summary.
   bool verbose = false;
+  // What the summary says first, such as "apply: 400 lines".
+  std::string_view tally;
 };
 
-// Writes the bytes of every field whose changed bytes differ from those stored, port by port
-// in file order, and brings them to the medium once at the end. Never a whole record: a field
-// that the game changed meanwhile and that no assignment touched is not put back. A change is
-// printed as PORT FIELD OLD NEW, tab-separated, with the values as JSON.
-void WriteChanges(PortBook& book, const Outputs& outputs, WriteMode mode);
+// Checks a port's changes again against its record, which the book has just read again: the
+// refusal, or nothing when they all pass; the port's changed bytes are then what to write.
+using PortRecheck = std::function<std::optional<std::string>(std::int16_t port)>;
+
+// Writes the bytes of every field whose changed bytes differ from those stored, all or none.
+// Under the lock, every port is read again and its changes checked again with recheck, since
+// another program may have changed it since it was first read: one that no longer passes
+// writes nothing at all. The fields go through the journal, in file order, and are brought to
+// the medium at once. Never a whole record: a field that the game changed and no assignment
+// touches is not put back. A change is printed as PORT FIELD OLD NEW, tab-separated, with the
+// values as JSON, and verbose ends with the summary on standard error.
+void WriteChanges(PortBook& book, const Outputs& outputs, const WriteMode& mode,
+                  const PortRecheck& recheck);
 
 } // namespace dockward::ports

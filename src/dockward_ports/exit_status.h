@@ -15,6 +15,8 @@ inline constexpr int kUsageError = 64;
 inline constexpr int kDataRefused = 65;
 // apply's input file could not be read (EX_NOINPUT).
 inline constexpr int kInputMissing = 66;
+// A failure the program did not foresee (EX_SOFTWARE), such as memory running out.
+inline constexpr int kInternalError = 70;
 // Standard output could not be written (EX_IOERR); a reader that went away gives 141, as a
 // shell reports a program ended by a closed pipe.
 inline constexpr int kOutputFailed = 74;

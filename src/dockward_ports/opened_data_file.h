@@ -1,24 +1,37 @@
 #pragma once
 
+#include "dockward_ports/script_output.h"
 #include "services/file/data_file.h"
 #include "services/platform/platform.h"
+
+#include <utility>
 
 namespace dockward::ports {
 
 // The data file of the current directory, opened exactly as dockward opens it (whatever the
 // case of its name, with the same fall-backs of access, never created) and closed when the
-// subcommand is done with it.
+// subcommand is done with it. A journal that a run cut short left beside it is dealt with
+// first, saying so on err, so that no subcommand sees the half of a run's changes.
 class OpenedDataFile {
 public:
-  explicit OpenedDataFile(FileSystem& files) : file_(OpenDataFile(files)) {}
-  OpenedDataFile(const OpenedDataFile&) = delete;
-  OpenedDataFile& operator=(const OpenedDataFile&) = delete;
-  ~OpenedDataFile() { CloseDataFile(file_); }
+  OpenedDataFile(FileSystem& files, ScriptOutput* err);
 
-  DataFile& File() { return file_; }
+  DataFile& File() { return open_.file; }
+  // Whether a journal was found.
+  bool Recovered() const { return recovered_; }
 
 private:
-  DataFile file_;
+  // Closed also when dealing with the journal fails.
+  struct ClosedAtEnd {
+    DataFile file;
+    explicit ClosedAtEnd(DataFile opened) : file(std::move(opened)) {}
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+    ~ClosedAtEnd() { CloseDataFile(file); }
+  };
+
+  ClosedAtEnd open_;
+  bool recovered_ = false;
 };
 
 } // namespace dockward::ports

@@ -22,10 +22,19 @@ PortState& PortBook::Port(std::int16_t port) {
     return found->second;
   }
   PortState& state = ports_[port];
+  Load(port, state);
+  return state;
+}
+
+void PortBook::Reload(std::int16_t port) {
+  Load(port, Port(port));
+  users_.clear();
+}
+
+void PortBook::Load(std::int16_t port, PortState& state) {
   state.stored = ReadPortBytes(*file_, port);
   state.changed = state.stored;
   DecodePortRecord(port, state.changed, state.record);
-  return state;
 }
 
 std::optional<std::string> PortBook::RobberName(std::int16_t robber) {
@@ -39,12 +48,16 @@ std::optional<std::string> PortBook::RobberName(std::int16_t robber) {
   return users_[robber] = ReadUserName(*file_, robber);
 }
 
-void PortBook::Apply(std::int16_t port, const FieldOutcome& outcome) {
+void PortBook::Change(std::int16_t port, const PortBytes& changed) {
   PortState& state = Port(port);
-  for (const FieldStore& store : outcome.stores) {
-    std::visit(StoreInBytes{state.changed}, store);
-  }
+  state.changed = changed;
   DecodePortRecord(port, state.changed, state.record);
+}
+
+void PutStores(PortBytes& bytes, std::span<const FieldStore> stores) {
+  for (const FieldStore& store : stores) {
+    std::visit(StoreInBytes{bytes}, store);
+  }
 }
 
 } // namespace dockward::ports

@@ -4,29 +4,30 @@
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/help_text.h"
 #include "dockward_ports/problem_report.h"
+#include "dockward_ports/signal_hold.h"
 #include "dockward_ports/subcommands.h"
 #include "services/error.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <exception>
 #include <string>
 
 namespace dockward::ports {
 
 namespace {
 
-void WriteText(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
+// After the message of every wrong command line, on a line of its own.
+constexpr std::string_view kTryHelp = "Try 'dockward-ports --help' for more information.\n";
 
-// The message of a numbered error: what the run says about it, else the error's own text.
+// The message of a numbered error: what the run says about it, else the error's own text after
+// the name of the file that failed.
 std::string MessageOf(const RunError& error) {
   if (!error.Detail().empty()) {
     return error.Detail();
   }
-  return "cxdata.dat: " + std::string(ErrorMessages(error.Number())) + " (error " +
-         std::to_string(error.Number()) + ")";
+  const std::string file = error.File().empty() ? std::string() : error.File() + ": ";
+  return file + NumberedErrorText(error.Number());
 }
 
 struct SubcommandRun {
@@ -43,11 +44,11 @@ constexpr std::array<SubcommandRun, 4> kSubcommandRuns = {{
 
 int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   if (line.help) {
-    WriteText(outputs.out, HelpText(line.subcommand));
+    outputs.out->Write(HelpText(line.subcommand));
     return kSuccess;
   }
   if (line.version) {
-    WriteText(outputs.out, VersionText());
+    outputs.out->Write(VersionText());
     return kSuccess;
   }
   const auto entry =
@@ -56,31 +57,46 @@ int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& out
   return entry->run(files, line, outputs);
 }
 
-// A status that says so when the results could not all be written.
+// A status that says so when the results could not all be written; the writes of changes
+// have told of a failed output already.
 int StatusAfterOutput(int status, const Outputs& outputs) {
-  if (std::fflush(outputs.out) == 0 && !std::ferror(outputs.out)) {
+  if (status == kOutputFailed || status == kReaderGone) {
     return status;
   }
-#ifdef EPIPE
-  if (errno == EPIPE) {
+  const int error = outputs.out->Flush();
+  if (error == 0) {
+    return status;
+  }
+  if (outputs.streams->IsReaderGone(error)) {
     return kReaderGone;
   }
-#endif
   ReportProblem(outputs.err, "standard output: write error");
   return status == kSuccess || status == kFoundSomething ? kOutputFailed : status;
 }
 
 } // namespace
 
-int RunPorts(FileSystem& files, std::span<const char* const> arguments, const Outputs& outputs) {
+int RunPorts(FileSystem& files, ScriptStreams& streams, std::span<const char* const> arguments) {
+  ScriptOutput results(streams, StandardOutput::kResults, true);
+  ScriptOutput messages(streams, StandardOutput::kMessages, false);
+  const Outputs outputs{&results, &messages, &streams};
   int status = kSuccess;
   try {
     status = RunSubcommand(files, ParseCommandLine(arguments), outputs);
   } catch (const RunError& error) {
     ReportProblem(outputs.err, MessageOf(error));
+    if (error.Number() == kUsageError) {
+      outputs.err->Write(kTryHelp);
+    }
     status = error.Number();
+  } catch (const std::exception& failure) {
+    ReportProblem(outputs.err, std::string("internal error: ") + failure.what());
+    status = kInternalError;
   }
-  return StatusAfterOutput(status, outputs);
+  status = StatusAfterOutput(status, outputs);
+  outputs.err->Flush();
+  ActOnHeldSignal();
+  return status;
 }
 
 } // namespace dockward::ports

@@ -7,7 +7,6 @@
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/subcommands.h"
 
-#include <cstdio>
 #include <string>
 
 namespace dockward::ports {
@@ -46,7 +45,7 @@ void AppendTableLine(std::string& out, std::int16_t port, const PortState& state
 
 int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::vector<std::int16_t> ports = ParsePortList(line.operands[0]);
-  OpenedDataFile opened(files);
+  OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   std::string out;
   if (!line.json) {
@@ -61,7 +60,7 @@ int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) 
       AppendTableLine(out, port, state);
     }
   }
-  std::fwrite(out.data(), 1, out.size(), outputs.out);
+  outputs.out->Write(out);
   return kSuccess;
 }
 

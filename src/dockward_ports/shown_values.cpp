@@ -11,17 +11,15 @@ namespace dockward::ports {
 
 namespace {
 
-// The robber's name follows his number.
-constexpr char kRobberKey = 'D';
-
 // The keys as JSON strings, each written by the library once: the port's, then the fields' in
-// the order of the record screen with the robber's name after the robber.
+// the order of the record screen with the user's name after the number of a field that names
+// one.
 const std::vector<std::string>& DumpedKeys() {
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> dumped = {nlohmann::json(kPortKey).dump()};
     for (const WritableField& field : WritableFields()) {
       dumped.push_back(nlohmann::json(field.name).dump());
-      if (field.key == kRobberKey) {
+      if (field.shown == ShownAs::kNameOfUser) {
         dumped.push_back(nlohmann::json(kRobberNameKey).dump());
       }
     }
@@ -70,7 +68,7 @@ void AppendShownRecord(std::string& out, std::int16_t port, const PortBytes& byt
   AppendMember(out, true, *key++, port);
   for (const WritableField& field : WritableFields()) {
     AppendMember(out, false, *key++, ShownValue(field, bytes, record));
-    if (field.key == kRobberKey) {
+    if (field.shown == ShownAs::kNameOfUser) {
       AppendMember(out, false, *key++, ShownRobberName(robber_name));
     }
   }

@@ -19,6 +19,7 @@ constexpr std::array kHeldSignals = {
 };
 
 volatile std::sig_atomic_t arrived = 0;
+bool holding = false;
 
 using Handler = void (*)(int);
 std::array<Handler, kHeldSignals.size()> previous{};
@@ -29,14 +30,22 @@ extern "C" void NoteSignal(int signal_number) {
 
 } // namespace
 
-SignalHold::SignalHold() {
+void HoldEndingSignals() {
+  if (holding) {
+    return;
+  }
+  holding = true;
   arrived = 0;
   for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
     previous[i] = std::signal(kHeldSignals[i], NoteSignal);
   }
 }
 
-SignalHold::~SignalHold() {
+void ActOnHeldSignal() {
+  if (!holding) {
+    return;
+  }
+  holding = false;
   for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
     std::signal(kHeldSignals[i], previous[i] == SIG_ERR ? SIG_DFL : previous[i]);
   }

@@ -25,27 +25,8 @@ constexpr std::array<PromptPiece, 5> kPrompt = {{
     {"? ", kColours.prompt_text},
 }};
 
-struct Command {
-  std::string_view key;
-  void (*run)(Session&, const PortRecord&);
-};
-
-constexpr std::array<Command, 14> kCommands = {{
-    {"A", EditPortName},
-    {"B", EditClass},
-    {"C", EditLastShipName},
-    {"D", EditLastRobber},
-    {"E", [](Session& s, const PortRecord& r) { EditOnHand(s, r, Product::kFuelOre); }},
-    {"F", [](Session& s, const PortRecord& r) { EditOnHand(s, r, Product::kOrganics); }},
-    {"G", [](Session& s, const PortRecord& r) { EditOnHand(s, r, Product::kEquipment); }},
-    {"H", [](Session& s, const PortRecord& r) { EditProduction(s, r, Product::kFuelOre); }},
-    {"I", [](Session& s, const PortRecord& r) { EditProduction(s, r, Product::kOrganics); }},
-    {"J", [](Session& s, const PortRecord& r) { EditProduction(s, r, Product::kEquipment); }},
-    {"1", [](Session& s, const PortRecord& r) { EditPriceChange(s, r, Product::kFuelOre); }},
-    {"2", [](Session& s, const PortRecord& r) { EditPriceChange(s, r, Product::kOrganics); }},
-    {"3", [](Session& s, const PortRecord& r) { EditPriceChange(s, r, Product::kEquipment); }},
-    {"Q", [](Session& s, const PortRecord&) { s.quit = true; }},
-}};
+// The one command that is no field's.
+constexpr std::string_view kQuitKey = "Q";
 
 } // namespace
 
@@ -59,11 +40,15 @@ std::string ReadCommandKey(Session& session) {
 }
 
 void DispatchCommand(Session& session, const PortRecord& record, std::string_view key) {
-  for (const Command& command : kCommands) {
-    if (command.key == key) {
-      command.run(session, record);
-      return;
-    }
+  if (key == kQuitKey) {
+    session.quit = true;
+    return;
+  }
+  if (key.size() != 1) {
+    return;
+  }
+  if (const WritableField* field = FieldOfKey(key.front())) {
+    RunFieldEdit(session, record, *field);
   }
 }
 

@@ -1,8 +1,9 @@
 #include "editor/record_screen.h"
 
+#include "datafile/field_rules.h"
 #include "editor/colours.h"
 
-#include <array>
+#include <span>
 
 namespace dockward {
 
@@ -11,24 +12,58 @@ namespace {
 constexpr std::int16_t kTextFieldFlag = 1;
 constexpr std::int16_t kNumberFieldFlag = 0;
 
-struct QuantityLine {
-  std::string_view key;
-  std::string_view label;
-};
+// A field's key as the screen prints it.
+std::string_view KeyText(const WritableField& field) {
+  return {&field.key, 1};
+}
 
-constexpr std::array<QuantityLine, 3> kOnHandLines = {
-    {{"E", "Ore On Hand"}, {"F", "Org On Hand"}, {"G", "Equ On Hand"}}};
-constexpr std::array<QuantityLine, 3> kProductionLines = {
-    {{"H", "Ore Production/Day"}, {"I", "Org Production/Day"}, {"J", "Equ Production/Day"}}};
-constexpr std::array<QuantityLine, 3> kPriceChangeItems = {
-    {{"1", "Fuel Ore"}, {"2", "Organics"}, {"3", "Equipment"}}};
+void ShowLabelOf(Console& console, const WritableField& field) {
+  ShowFieldLabel(console, KeyText(field), field.label,
+                 field.shown == ShownAs::kNumber ? kNumberFieldFlag : kTextFieldFlag);
+}
 
-void ShowQuantities(Console& console, const std::array<QuantityLine, 3>& lines,
-                    const std::array<std::int16_t, 3>& values) {
-  for (std::size_t product = 0; product < lines.size(); ++product) {
-    ShowFieldLabel(console, lines[product].key, lines[product].label, kNumberFieldFlag);
-    console.PrintInteger(values[product], true);
+void ShowValueOf(Console& console, const WritableField& field, const PortRecord& record,
+                 bool end_line) {
+  switch (field.shown) {
+  case ShownAs::kText:
+    console.PrintText(record.*field.held_text, end_line);
+    return;
+  case ShownAs::kNameOfUser:
+    console.PrintText(IsNamedUser(*field.held(field, record))
+                          ? std::string_view(record.*field.held_text)
+                          : "Nobody",
+                      end_line);
+    return;
+  case ShownAs::kNumber:
+    console.PrintInteger(*field.held(field, record), end_line);
+    return;
   }
+}
+
+// A line for each field of the section.
+void ShowFieldLines(Console& console, const PortRecord& record, ScreenSection section) {
+  for (const WritableField& field : WritableFields()) {
+    if (field.section == section) {
+      ShowLabelOf(console, field);
+      ShowValueOf(console, field, record, true);
+    }
+  }
+}
+
+// The price changes side by side on one line, each a percentage.
+void ShowPriceChangeLine(Console& console, const PortRecord& record) {
+  const std::span<const WritableField> fields = WritableFields();
+  for (std::size_t row = 0; row < fields.size(); ++row) {
+    if (fields[row].section != ScreenSection::kPriceChanges) {
+      continue;
+    }
+    const bool last =
+        row + 1 == fields.size() || fields[row + 1].section != ScreenSection::kPriceChanges;
+    ShowLabelOf(console, fields[row]);
+    ShowValueOf(console, fields[row], record, false);
+    console.PrintText(last ? "%" : "% ", false);
+  }
+  console.PrintText("", true);
 }
 
 } // namespace
@@ -60,27 +95,13 @@ void ShowFieldLabel(Console& console, std::string_view key, std::string_view lab
 }
 
 void ShowRecordScreen(Console& console, const PortRecord& record) {
-  ShowFieldLabel(console, "A", "PortName", kTextFieldFlag);
-  console.PrintText(record.port_name, true);
-  ShowFieldLabel(console, "B", "Class", kNumberFieldFlag);
-  console.PrintInteger(record.port_class, true);
-  ShowFieldLabel(console, "C", "Last Ship to Port", kTextFieldFlag);
-  console.PrintText(record.last_ship_name, true);
-  ShowFieldLabel(console, "D", "Last Robbed By", kTextFieldFlag);
-  console.PrintText(IsNamedUser(record.robber) ? std::string_view(record.robber_name) : "Nobody",
-                    true);
-  ShowQuantities(console, kOnHandLines, record.on_hand);
+  ShowFieldLines(console, record, ScreenSection::kNames);
+  ShowFieldLines(console, record, ScreenSection::kOnHand);
   console.PrintText("", true);
-  ShowQuantities(console, kProductionLines, record.production);
+  ShowFieldLines(console, record, ScreenSection::kProduction);
   console.PrintText("", true);
   console.PrintText("Maximum Changes in price :", true);
-  for (std::size_t product = 0; product < kPriceChangeItems.size(); ++product) {
-    ShowFieldLabel(console, kPriceChangeItems[product].key, kPriceChangeItems[product].label,
-                   kNumberFieldFlag);
-    console.PrintInteger(record.price_change[product], false);
-    console.PrintText(product + 1 < kPriceChangeItems.size() ? "% " : "%", false);
-  }
-  console.PrintText("", true);
+  ShowPriceChangeLine(console, record);
   console.PrintText("", true);
 }
 

@@ -1,4 +1,5 @@
 #include "datafile/field_rules.h"
+#include "datafile/writable_fields.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -186,6 +187,20 @@ TEST(FieldRulesTest, TheTableHoldsEveryCommandOnceUnderItsName) {
   }
   EXPECT_EQ(FieldNamed("last_robber_name"), nullptr);
   EXPECT_EQ(FieldOfKey('K'), nullptr);
+}
+
+// What dockward-ports compares and writes: each byte that any edit writes, once, in file order.
+TEST(FieldRulesTest, TheWrittenFieldsAreEveryFieldAnEditWritesInFileOrder) {
+  const std::vector<std::pair<std::int32_t, std::size_t>> expected = {
+      {0, 1},  {1, 20}, {42, 1}, {43, 20}, {84, 2},  {88, 2},  {90, 2},  {92, 2},
+      {94, 2}, {96, 2}, {98, 2}, {100, 2}, {102, 2}, {104, 2}, {117, 2},
+  };
+  std::vector<std::pair<std::int32_t, std::size_t>> written;
+  written.reserve(kWrittenFieldSpots.size());
+  for (const FieldSpot spot : kWrittenFieldSpots) {
+    written.emplace_back(spot.offset, spot.width);
+  }
+  EXPECT_EQ(written, expected);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
+#include "datafile_builder/data_file_builder.h"
 #include "dockward/run.h"
 #include "services/console/console.h"
 #include "services/error.h"
 #include "services/platform/native_platform.h"
-#include "support/data_file_builder.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
@@ -84,6 +84,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     file->WriteTo(dir.File("cxdata.dat"));
   }
   std::vector<const char*> argv;
+  argv.reserve(arguments.size());
   for (const std::string& argument : arguments) {
     argv.push_back(argument.c_str());
   }
@@ -301,6 +302,13 @@ TEST(RunTest, AnUnexpectedFailurePassesThroughWithTheScreenPutBack) {
     SysResult WriteAt(int, std::span<const std::uint8_t>, std::int64_t) override { return {}; }
     SysResult Flush(int) override { return {}; }
     void Close(int) override {}
+    SysResult Create(const std::string&) override { return {}; }
+    SysResult Remove(const std::string&) override { return {}; }
+    SysResult FlushDirectory() override { return {}; }
+    std::optional<FileIdentity> IdentityOf(int) override { return std::nullopt; }
+    std::optional<FileIdentity> IdentityOfName(const std::string&) override { return std::nullopt; }
+    SysResult Lock(int, int) override { return {}; }
+    void Unlock(int) override {}
     FileFailure Failure(int, FileOperation) const override { return {}; }
   };
   test::FakeTerminal terminal;

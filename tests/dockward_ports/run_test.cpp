@@ -3,15 +3,16 @@
 // data file's failures as its exit status. The failures put in are errno values, so the test
 // is built where the file system speaks errno: the POSIX builds, which include unistd.h.
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "dockward_ports/run.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
+#include "support/captured_script_streams.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
 #include "support/working_directory.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -41,11 +42,10 @@ protected:
   }
 
   int Run(std::vector<const char*> arguments) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = RunPorts(files_, arguments, {out, err});
-    out_ = TextOf(out);
-    err_ = TextOf(err);
+    test::CapturedScriptStreams streams;
+    const int status = RunPorts(files_, streams, arguments);
+    out_ = streams.out;
+    err_ = streams.err;
     return status;
   }
   int Apply(const std::string& lines) {
@@ -63,17 +63,6 @@ protected:
   test::Bytes before_;
   std::string out_;
   std::string err_;
-
-private:
-  static std::string TextOf(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
-      text += static_cast<char>(c);
-    }
-    std::fclose(stream);
-    return text;
-  }
 };
 
 // Lines out of order: the writes come in file order, only the fields that differ, with one
@@ -95,14 +84,17 @@ TEST_F(PortsRunTest, WritesTheFieldsThatDifferInFileOrderAndFlushesOnce) {
   EXPECT_EQ(files_.closes, 1);
 }
 
-// One read of each port's record, whatever the number of its lines, and none of any other.
-TEST_F(PortsRunTest, ReadsEachRecordOnce) {
+// One read of each port's record, whatever the number of its lines, and none of any other; and
+// once more under the lock, in port order, since another program may have changed it meanwhile.
+TEST_F(PortsRunTest, ReadsEachRecordOnceAndAgainUnderTheLock) {
   ASSERT_EQ(Apply("{\"port\":6,\"fuel_ore_on_hand\":40}\n{\"port\":6,\"fuel_ore_on_hand\":30}\n"
                   "{\"port\":5,\"fuel_ore_on_hand\":20}\n"),
             0)
       << err_;
   const std::vector<test::Transfer> expected = {{layout::PortBase(6), 126},
-                                                {layout::PortBase(5), 126}};
+                                                {layout::PortBase(5), 126},
+                                                {layout::PortBase(5), 126},
+                                                {layout::PortBase(6), 126}};
   EXPECT_EQ(files_.reads, expected);
 }
 
@@ -127,7 +119,8 @@ TEST_F(PortsRunTest, AReadOnlyDataFileIsShownAndAWriteFailsWith75) {
 TEST_F(PortsRunTest, AFailureOfTheMediumGivesItsNumber) {
   files_.short_write_at = 1;
   EXPECT_EQ(Run({"set", "5", "class=7"}), 61);
-  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Disk full (error 61)\n");
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Disk full (error 61); nothing written\n");
+  EXPECT_EQ(DataFileBytes(), before_);
   files_.short_write_at = 0;
   // A fault found in bringing the writes to the medium is a write fault.
   files_.flush_error = EIO;
@@ -136,6 +129,17 @@ TEST_F(PortsRunTest, AFailureOfTheMediumGivesItsNumber) {
   files_.read_error = EIO;
   EXPECT_EQ(Run({"show", "5"}), 57);
   EXPECT_EQ(out_, "");
+}
+
+// A message names the data file as it stands in the directory.
+TEST_F(PortsRunTest, AMessageNamesTheFileThatFailed) {
+  std::filesystem::rename(dir_.File("cxdata.dat"), dir_.File("CXDATA.DAT"));
+  files_.short_write_at = 1;
+  EXPECT_EQ(Run({"set", "5", "class=7"}), 61);
+  EXPECT_EQ(err_, "dockward-ports: CXDATA.DAT: Disk full (error 61); nothing written\n");
+  std::filesystem::remove(dir_.File("CXDATA.DAT"));
+  EXPECT_EQ(Run({"show", "5"}), 53);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: File not found (error 53)\n");
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 //   StartAtPrompt();
 //   EXPECT_TRUE(RowShows(screen_, 2, LabelPieces("A", "PortName", true) + Value("Alpha Base")));
 
-#include "support/data_file_builder.h"
-#include "support/file_bytes.h"
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/file_bytes.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
 

@@ -10,8 +10,8 @@
 //   EXPECT_EQ(run.status, 0);
 //   EXPECT_NE(RecordScreenOfPass(run.output, 2).find("[E] Ore On Hand : 400 \r\n"), npos);
 
-#include "support/data_file_builder.h"
-#include "support/file_bytes.h"
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/file_bytes.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
 

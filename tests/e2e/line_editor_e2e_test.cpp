@@ -2,8 +2,8 @@
 // echo and the cursor as the terminal shows them, and the line the program received as the
 // port name it wrote into the data file.
 
+#include "datafile_builder/data_file_layout.h"
 #include "e2e/dockward_fixture.h"
-#include "support/data_file_layout.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 //   EXPECT_EQ(run.status, 0);
 //   EXPECT_EQ(DiffRanges(before, DataFileBytes()), PortFieldPositions(5, {layout::kOnHand[0]}));
 
-#include "support/data_file_builder.h"
-#include "support/file_bytes.h"
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/file_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,10 @@ struct ProgramRun {
   int status = -1;
   std::string out;
   std::string err;
+  // Standard output as the program wrote it, line ends included.
+  std::string out_bytes;
+  // The most memory the program held at once, in KiB.
+  long max_resident_kib = 0;
 };
 
 // Runs command with arguments in directory, in a session of its own without a terminal, with

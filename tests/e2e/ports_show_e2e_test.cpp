@@ -1,8 +1,8 @@
 // dockward-ports show: the table for people and the JSON Lines for scripts, both with the
 // values of the record screen, the damaged ones included; show reads and never writes.
 
+#include "datafile_builder/data_file_builder.h"
 #include "e2e/ports_fixture.h"
-#include "support/data_file_builder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

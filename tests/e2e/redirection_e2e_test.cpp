@@ -2,8 +2,8 @@
 // where the echo goes, what a redirected output holds, how a script's lines end, what the end
 // of the input does and that a script's rest is left to the next command.
 
+#include "datafile_builder/data_file_layout.h"
 #include "e2e/dockward_fixture.h"
-#include "support/data_file_layout.h"
 #include "support/traced_program.h"
 
 #include <array>

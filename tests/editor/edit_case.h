@@ -3,7 +3,7 @@
 // One field edit as a test states it: the record before, the typed lines, what the data file
 // holds afterwards and what the operator is shown.
 
-#include "support/data_file_builder.h"
+#include "datafile_builder/data_file_builder.h"
 
 #include <cstdint>
 #include <functional>

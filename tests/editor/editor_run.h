@@ -3,8 +3,8 @@
 // Runs the editor's own loop of passes (load, screen, prompt, dispatch) on a data file written
 // from named field values, with the typed lines as redirected standard input.
 
-#include "support/data_file_builder.h"
-#include "support/file_bytes.h"
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/file_bytes.h"
 #include "support/test_file_system.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
+#include "datafile_builder/data_file_layout.h"
 #include "editor/edit_case.h"
 #include "editor/editor_run.h"
-#include "support/data_file_layout.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
 // The data file builder itself: if it put a field in the wrong place, every test, fuzzer and
 // sample file built with it would agree with the same mistake in the program.
 
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
-#include "support/file_bytes.h"
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
+#include "datafile_builder/file_bytes.h"
 #include "support/temp_dir.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The pseudo-terminal harness itself, against ordinary programs: if its screen were wrong,
 // every end-to-end test built on it would prove nothing.
 
-#include "support/file_bytes.h"
+#include "datafile_builder/file_bytes.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,5 @@
 #include "services/error.h"
+#include "support/raised_error.h"
 
 #include <gtest/gtest.h>
 #include <string_view>
@@ -7,14 +8,7 @@
 namespace dockward {
 namespace {
 
-int RaisedError(int number) {
-  try {
-    RaiseError(number);
-  } catch (const RunError& error) {
-    return error.Number();
-  }
-  return 0;
-}
+using test::RaisedError;
 
 TEST(RaiseError, DeliversANumberFrom1To255AndElse5) {
   struct Case {
@@ -26,7 +20,7 @@ TEST(RaiseError, DeliversANumberFrom1To255AndElse5) {
       {0, 5}, {256, 5}, {-1, 5}, {-200, 5}, {65536 + 53, 5}, {32767, 5},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RaisedError(c.raised), c.delivered) << "raised " << c.raised;
+    EXPECT_EQ(RaisedError([&] { RaiseError(c.raised); }), c.delivered) << "raised " << c.raised;
   }
 }
 

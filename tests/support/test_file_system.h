@@ -5,11 +5,13 @@
 
 #include "services/platform/native_platform.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,24 +32,39 @@ inline void PrintTo(const Transfer& transfer, std::ostream* os) {
 class TestFileSystem final : public FileSystem {
 public:
   // Failures put in. The errno an open with each access gives instead of opening (0 opens
-  // for real), the errno of every read, of every write and of every flush.
+  // for real), the errno of every read, of the writes numbered write_error_from (1 for the
+  // first) to write_error_to (0: every one after) and of every flush.
   std::array<int, 3> open_errors{};
   int read_error = 0;
   int write_error = 0;
+  int write_error_from = 1;
+  int write_error_to = 0;
   int flush_error = 0;
   // The write of this number (1 for the first; 0 for none) stores only short_write_stores
   // bytes.
   int short_write_at = 0;
   std::int64_t short_write_stores = 0;
+  // The errno of creating a file; the errno of every lock, and whether another holds it.
+  int create_error = 0;
+  int lock_error = 0;
+  bool lock_held_elsewhere = false;
   // Called as each read is asked, before it is made.
   std::function<void(const Transfer&)> on_read;
 
-  // What was asked, failed or not.
+  // What was asked, failed or not. The files that the program creates (its journal) are
+  // written and flushed apart from the files it opens.
   std::vector<FileAccess> opens;
   std::vector<Transfer> reads;
   std::vector<Transfer> writes;
   int flushes = 0;
   int closes = 0;
+  std::vector<std::string> created;
+  std::vector<std::string> removed;
+  int created_file_writes = 0;
+  int created_file_flushes = 0;
+  int directory_flushes = 0;
+  int locks = 0;
+  int unlocks = 0;
 
   SysResult Open(const std::string& name, FileAccess access) override {
     opens.push_back(access);
@@ -63,8 +80,14 @@ public:
     return read_error != 0 ? SysResult{0, read_error} : real_->ReadAt(handle, into, offset);
   }
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
+    if (IsCreated(handle)) {
+      ++created_file_writes;
+      return real_->WriteAt(handle, from, offset);
+    }
     writes.push_back(TransferAt(offset, from.size()));
-    if (write_error != 0) {
+    const int number = static_cast<int>(writes.size());
+    if (write_error != 0 && number >= write_error_from &&
+        (write_error_to == 0 || number <= write_error_to)) {
       return {0, write_error};
     }
     if (static_cast<int>(writes.size()) == short_write_at) {
@@ -73,12 +96,54 @@ public:
     return real_->WriteAt(handle, from, offset);
   }
   SysResult Flush(int handle) override {
+    if (IsCreated(handle)) {
+      ++created_file_flushes;
+      return real_->Flush(handle);
+    }
     ++flushes;
     return flush_error != 0 ? SysResult{0, flush_error} : real_->Flush(handle);
   }
   void Close(int handle) override {
-    ++closes;
+    if (IsCreated(handle)) {
+      created_handles_.erase(std::find(created_handles_.begin(), created_handles_.end(), handle));
+    } else {
+      ++closes;
+    }
     real_->Close(handle);
+  }
+  SysResult Create(const std::string& name) override {
+    created.push_back(name);
+    if (create_error != 0) {
+      return {0, create_error};
+    }
+    const SysResult result = real_->Create(name);
+    if (!result.Failed()) {
+      created_handles_.push_back(static_cast<int>(result.value));
+    }
+    return result;
+  }
+  SysResult Remove(const std::string& name) override {
+    removed.push_back(name);
+    return real_->Remove(name);
+  }
+  SysResult FlushDirectory() override {
+    ++directory_flushes;
+    return real_->FlushDirectory();
+  }
+  std::optional<FileIdentity> IdentityOf(int handle) override { return real_->IdentityOf(handle); }
+  std::optional<FileIdentity> IdentityOfName(const std::string& name) override {
+    return real_->IdentityOfName(name);
+  }
+  SysResult Lock(int handle, int wait_ms) override {
+    ++locks;
+    if (lock_error != 0) {
+      return {0, lock_error};
+    }
+    return lock_held_elsewhere ? SysResult{} : real_->Lock(handle, wait_ms);
+  }
+  void Unlock(int handle) override {
+    ++unlocks;
+    real_->Unlock(handle);
   }
   FileFailure Failure(int error, FileOperation operation) const override {
     return real_->Failure(error, operation);
@@ -89,6 +154,12 @@ private:
     return {static_cast<std::size_t>(offset) + 1, width};
   }
 
+  bool IsCreated(int handle) const {
+    return std::find(created_handles_.begin(), created_handles_.end(), handle) !=
+           created_handles_.end();
+  }
+
+  std::vector<int> created_handles_;
   std::unique_ptr<FileSystem> real_ = MakeNativeFileSystem();
 };
 

@@ -1,9 +1,9 @@
 #include "sample_data/sample_file.h"
 
+#include "datafile_builder/data_file_builder.h"
+#include "datafile_builder/data_file_layout.h"
 #include "sample_data/sample_names.h"
 #include "sample_data/sample_random.h"
-#include "support/data_file_builder.h"
-#include "support/data_file_layout.h"
 
 #include <array>
 #include <cstddef>

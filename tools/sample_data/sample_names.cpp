@@ -1,6 +1,6 @@
 #include "sample_data/sample_names.h"
 
-#include "support/data_file_layout.h"
+#include "datafile_builder/data_file_layout.h"
 
 #include <array>
 #include <cctype>

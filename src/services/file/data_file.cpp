@@ -20,7 +20,7 @@ constexpr std::array<FileAccess, 3> kAccessFallbacks = {
 // "CXDATA.DAT", else the first other spelling in name order.
 std::string FindDataFileName(FileSystem& files) {
   std::vector<std::string> matches;
-  const std::string wanted = UpperCase(kDataFileName);
+  std::string wanted = UpperCase(kDataFileName);
   for (std::string& name : files.ListCurrentDirectory()) {
     if (UpperCase(name) == wanted) {
       matches.push_back(std::move(name));
@@ -38,10 +38,10 @@ std::string FindDataFileName(FileSystem& files) {
 // The 0-based offset of a position in the open file: a bad position fails before a closed file.
 std::int64_t OffsetInOpenFile(const DataFile& file, std::int32_t position) {
   if (position < 1) {
-    RaiseError(errors::kBadRecordNumber);
+    RaiseFileError(errors::kBadRecordNumber, file.name);
   }
   if (!file.IsOpen()) {
-    RaiseError(errors::kPathFileAccess);
+    RaiseFileError(errors::kPathFileAccess, file.name);
   }
   return static_cast<std::int64_t>(position) - 1;
 }
@@ -74,7 +74,7 @@ void RaiseWriteError(DataFile& file, int error) {
   if (error == errors::kDiskFull) {
     CloseDataFile(file);
   }
-  RaiseError(error);
+  RaiseFileError(error, file.name);
 }
 
 } // namespace
@@ -92,21 +92,21 @@ DataFile OpenDataFile(FileSystem& files) {
       opened = files.Open(name, access);
     }
     if (!opened.Failed()) {
-      return DataFile{&files, static_cast<int>(opened.value), access};
+      return DataFile{&files, static_cast<int>(opened.value), access, name};
     }
     failure = files.Failure(opened.error, FileOperation::kOpen);
     if (!failure.access_refusal) {
       break;
     }
   }
-  RaiseError(failure.error_number);
+  RaiseFileError(failure.error_number, name);
 }
 
 void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> field) {
   const std::int64_t offset = OffsetInOpenFile(file, position);
   const SysResult read = file.files->ReadAt(file.handle, field, offset);
   if (read.Failed()) {
-    RaiseError(file.files->Failure(read.error, FileOperation::kRead).error_number);
+    RaiseFileError(file.files->Failure(read.error, FileOperation::kRead).error_number, file.name);
   }
   std::fill(field.begin() + static_cast<std::ptrdiff_t>(read.value), field.end(), std::uint8_t{0});
 }
@@ -118,20 +118,18 @@ void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_
   }
 }
 
-void WriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field) {
-  const std::int64_t offset = OffsetInOpenFile(file, position);
-  if (const int error = Write(file, field, offset); error != 0) {
-    RaiseWriteError(file, error);
+int TryWriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field) {
+  if (position < 1) {
+    return errors::kBadRecordNumber;
   }
+  if (!file.IsOpen()) {
+    return errors::kPathFileAccess;
+  }
+  return Write(file, field, static_cast<std::int64_t>(position) - 1);
 }
 
-void FlushDataFile(DataFile& file) {
-  if (!file.IsOpen()) {
-    RaiseError(errors::kPathFileAccess);
-  }
-  if (const int error = Flush(file); error != 0) {
-    RaiseWriteError(file, error);
-  }
+int TryFlushDataFile(DataFile& file) {
+  return file.IsOpen() ? Flush(file) : errors::kPathFileAccess;
 }
 
 void CloseDataFile(DataFile& file) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace dockward {
@@ -17,6 +18,8 @@ struct DataFile {
   FileSystem* files = nullptr;
   int handle = -1;
   FileAccess access = FileAccess::kReadWrite;
+  // As it stands in the directory, whatever the case of its letters.
+  std::string name;
   bool IsOpen() const { return handle >= 0; }
 };
 
@@ -31,9 +34,11 @@ void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> fie
 void PutField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field);
 
 // The same without bringing the field to the medium, for a program that writes many fields
-// and then brings them there at once with FlushDataFile.
-void WriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field);
-void FlushDataFile(DataFile& file);
+// and then brings them there at once with TryFlushDataFile. Each gives the error number
+// instead of raising it, 0 when done, and leaves the file open: such a program puts back what
+// it wrote before it raises the failure.
+int TryWriteField(DataFile& file, std::int32_t position, std::span<const std::uint8_t> field);
+int TryFlushDataFile(DataFile& file);
 
 void CloseDataFile(DataFile& file);
 

@@ -25,6 +25,14 @@ enum class FileAccess { kReadWrite, kWriteOnly, kReadOnly };
 
 enum class FileOperation { kOpen, kRead, kWrite, kFlush };
 
+// Which file a handle or a name reaches: the same two numbers for the same file, whatever name
+// it is reached by (a device and an inode, or a volume's serial number and a file index).
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // What a failed file operation means to the program: the numbered error it raises (0 when it
 // is no failure of that operation) and, for opening, whether asking again with less access may
 // get past it.
@@ -33,6 +41,11 @@ struct FileFailure {
   bool access_refusal = false;
   bool operator==(const FileFailure&) const = default;
 };
+
+// Where the writers' lock lies: a terabyte into the file, where no data file reaches, as
+// SQLite keeps its lock bytes apart from the pages it reads and writes.
+inline constexpr std::int64_t kWritersLockOffset = std::int64_t{1} << 40;
+inline constexpr std::int64_t kWritersLockLength = 1;
 
 class FileSystem {
 public:
@@ -47,8 +60,51 @@ public:
   // Brings what was written through handle to the medium: the value is 0 on success.
   virtual SysResult Flush(int handle) = 0;
   virtual void Close(int handle) = 0;
+
+  // Creates a file of the current directory for writing, emptying one of that name; the
+  // directory's entry reaches the medium with FlushDirectory. Failures as of opening.
+  virtual SysResult Create(const std::string& name) = 0;
+  // Failures as of writing.
+  virtual SysResult Remove(const std::string& name) = 0;
+  // Brings the current directory's entries, the files created and removed, to the medium.
+  virtual SysResult FlushDirectory() = 0;
+  // Nothing when the system can't tell, or the name reaches no file.
+  virtual std::optional<FileIdentity> IdentityOf(int handle) = 0;
+  virtual std::optional<FileIdentity> IdentityOfName(const std::string& name) = 0;
+  // The writers' lock of an open file, taken within wait_ms: the value is 1 when it is taken,
+  // 0 when another process still holds it. It lies on bytes far beyond the end of any data
+  // file, so that it never stands in the way of a program that reads or writes the file
+  // itself. Failures as of opening.
+  virtual SysResult Lock(int handle, int wait_ms) = 0;
+  virtual void Unlock(int handle) = 0;
+
   // The meaning of an error code that one of the calls above returned.
   virtual FileFailure Failure(int error, FileOperation operation) const = 0;
+};
+
+enum class StandardOutput { kResults, kMessages };
+
+// The standard streams of a program for scripts, and the files it reads its input from: bytes
+// as they are on every machine, read and written in large pieces, with no line ends
+// translated and no byte that ends the input early. Where an output is the console, what is
+// written is UTF-8 and shows as its characters.
+class ScriptStreams {
+public:
+  virtual ~ScriptStreams() = default;
+  // The handle of standard input, for ReadInput; never closed.
+  static constexpr int kStandardInput = -1;
+  // Opens an existing file by its UTF-8 name for reading, never creating one: the value is a
+  // handle for ReadInput.
+  virtual SysResult OpenInput(const std::string& name) = 0;
+  // At most into.size() bytes, as many as one read gives; the value is 0 at the end.
+  virtual SysResult ReadInput(int handle, std::span<std::uint8_t> into) = 0;
+  virtual void CloseInput(int handle) = 0;
+  // Writes every byte, else gives the error that stopped it.
+  virtual SysResult Write(StandardOutput output, std::string_view bytes) = 0;
+  // Whether an error of Write says that the output's reader went away.
+  virtual bool IsReaderGone(int error) const = 0;
+  // The system's words for an error of these calls.
+  virtual std::string Explain(int error) const = 0;
 };
 
 struct LocalTime {

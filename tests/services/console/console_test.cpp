@@ -2,6 +2,7 @@
 #include "services/error.h"
 #include "support/fake_platform.h"
 #include "support/pty_screen.h"
+#include "support/raised_error.h"
 
 #include <algorithm>
 #include <array>
@@ -67,14 +68,7 @@ struct StreamConsole {
   Console console{stream};
 };
 
-int RaisedError(auto call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Number();
-  }
-  return 0;
-}
+using test::RaisedError;
 
 std::string Text(std::size_t length, char c = 'x') {
   return std::string(length, c);

@@ -1,5 +1,6 @@
 #include "services/conversion/text.h"
 #include "services/error.h"
+#include "support/raised_error.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>
@@ -11,15 +12,7 @@
 namespace dockward {
 namespace {
 
-// The number of the error that call raises, 0 when it raises none.
-template <typename Call> int RaisedError(Call call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Number();
-  }
-  return 0;
-}
+using test::RaisedError;
 
 TEST(UpperCase, TurnsOnlyAToZIntoCapitals) {
   const std::vector<std::pair<std::string, std::string>> cases = {

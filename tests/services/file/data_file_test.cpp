@@ -1,7 +1,8 @@
+#include "datafile_builder/file_bytes.h"
 #include "services/error.h"
 #include "services/file/data_file.h"
 #include "services/platform/posix/posix_platform.h"
-#include "support/file_bytes.h"
+#include "support/raised_error.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
 #include "support/working_directory.h"
@@ -33,14 +34,7 @@ using test::PositionsOf;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
-int RaisedError(auto call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Number();
-  }
-  return 0;
-}
+using test::RaisedError;
 
 std::string_view AccessName(FileAccess access) {
   constexpr std::array<std::string_view, 3> kNames = {"read and write", "write only", "read only"};

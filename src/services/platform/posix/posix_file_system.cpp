@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dockward {
@@ -66,6 +67,50 @@ SysResult PosixFileSystem::Flush(int handle) {
 
 void PosixFileSystem::Close(int handle) {
   ::close(handle);
+}
+
+SysResult PosixFileSystem::Create(const std::string& name) {
+  constexpr mode_t kReadWriteForAll = 0666;
+  const int fd =
+      ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, kReadWriteForAll);
+  if (fd < 0) {
+    return {0, errno};
+  }
+  return {fd, 0};
+}
+
+SysResult PosixFileSystem::Remove(const std::string& name) {
+  return ::unlink(name.c_str()) == 0 ? SysResult{} : SysResult{0, errno};
+}
+
+// A file's new entry, or the lack of a removed one, survives a crash only once the directory
+// itself is on the medium.
+SysResult PosixFileSystem::FlushDirectory() {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return {0, errno};
+  }
+  const SysResult flushed = CallOnce([&] { return ::fsync(fd); });
+  ::close(fd);
+  return flushed;
+}
+
+std::optional<FileIdentity> PosixFileSystem::IdentityOf(int handle) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+std::optional<FileIdentity> PosixFileSystem::IdentityOfName(const std::string& name) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
 }
 
 FileFailure PosixFileSystem::Failure(int error, FileOperation operation) const {

@@ -20,11 +20,28 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
+  SysResult Create(const std::string& name) override;
+  SysResult Remove(const std::string& name) override;
+  SysResult FlushDirectory() override;
+  std::optional<FileIdentity> IdentityOf(int handle) override;
+  std::optional<FileIdentity> IdentityOfName(const std::string& name) override;
+  SysResult Lock(int handle, int wait_ms) override;
+  void Unlock(int handle) override;
   FileFailure Failure(int error, FileOperation operation) const override;
 };
 
 // What an errno value that a file operation gave means to the program.
 FileFailure ErrnoFailure(int errno_value, FileOperation operation);
+
+class PosixScriptStreams final : public ScriptStreams {
+public:
+  SysResult OpenInput(const std::string& name) override;
+  SysResult ReadInput(int handle, std::span<std::uint8_t> into) override;
+  void CloseInput(int handle) override;
+  SysResult Write(StandardOutput output, std::string_view bytes) override;
+  bool IsReaderGone(int error) const override;
+  std::string Explain(int error) const override;
+};
 
 class PosixClock final : public Clock {
 public:

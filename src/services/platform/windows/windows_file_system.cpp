@@ -44,6 +44,10 @@ SysResult WindowsFileSystem::Open(const std::string& name, FileAccess access) {
   if (handle == INVALID_HANDLE_VALUE) {
     return LastError();
   }
+  return Keep(handle);
+}
+
+SysResult WindowsFileSystem::Keep(WindowsHandle handle) {
   for (std::size_t slot = 0; slot < open_.size(); ++slot) {
     if (open_[slot] == nullptr) {
       open_[slot] = handle;
@@ -52,6 +56,75 @@ SysResult WindowsFileSystem::Open(const std::string& name, FileAccess access) {
   }
   open_.push_back(handle);
   return {static_cast<std::int64_t>(open_.size() - 1), 0};
+}
+
+SysResult WindowsFileSystem::Create(const std::string& name) {
+  const HANDLE handle = CreateFileW(WideText(name).c_str(), GENERIC_WRITE, kShareEverything,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return LastError();
+  }
+  return Keep(handle);
+}
+
+SysResult WindowsFileSystem::Remove(const std::string& name) {
+  return DeleteFileW(WideText(name).c_str()) ? SysResult{} : LastError();
+}
+
+// NTFS keeps its directories in its own journal: an entry made or removed is not lost in a
+// crash once the file's data has been flushed, and a directory has no data of its own to flush.
+SysResult WindowsFileSystem::FlushDirectory() {
+  return {};
+}
+
+std::optional<FileIdentity> WindowsFileSystem::IdentityOf(int handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(HandleOf(handle), &information)) {
+    return std::nullopt;
+  }
+  constexpr int kHighShift = 32;
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << kHighShift) |
+                          information.nFileIndexLow};
+}
+
+// Opened without any access, which reads the identity of a file that another program holds in
+// whatever way; a directory opens so only with backup semantics.
+std::optional<FileIdentity> WindowsFileSystem::IdentityOfName(const std::string& name) {
+  const HANDLE handle = CreateFileW(WideText(name).c_str(), 0, kShareEverything, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  const SysResult kept = Keep(handle);
+  const std::optional<FileIdentity> identity = IdentityOf(static_cast<int>(kept.value));
+  Close(static_cast<int>(kept.value));
+  return identity;
+}
+
+// Asked again and again within the wait, since LockFileEx itself waits without an end.
+SysResult WindowsFileSystem::Lock(int handle, int wait_ms) {
+  constexpr DWORD kRetryMilliseconds = 10;
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait_ms);
+  while (true) {
+    OVERLAPPED at = AtOffset(kWritersLockOffset);
+    if (LockFileEx(HandleOf(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   static_cast<DWORD>(kWritersLockLength), 0, &at)) {
+      return {1, 0};
+    }
+    if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) {
+      return LastError();
+    }
+    if (GetTickCount64() >= deadline) {
+      return {};
+    }
+    ::Sleep(kRetryMilliseconds);
+  }
+}
+
+void WindowsFileSystem::Unlock(int handle) {
+  OVERLAPPED at = AtOffset(kWritersLockOffset);
+  UnlockFileEx(HandleOf(handle), 0, static_cast<DWORD>(kWritersLockLength), 0, &at);
 }
 
 std::vector<std::string> WindowsFileSystem::ListCurrentDirectory() {

@@ -27,7 +27,35 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
+  SysResult Create(const std::string& name) override;
+  SysResult Remove(const std::string& name) override;
+  SysResult FlushDirectory() override;
+  std::optional<FileIdentity> IdentityOf(int handle) override;
+  std::optional<FileIdentity> IdentityOfName(const std::string& name) override;
+  SysResult Lock(int handle, int wait_ms) override;
+  void Unlock(int handle) override;
   FileFailure Failure(int error, FileOperation operation) const override;
+
+private:
+  WindowsHandle HandleOf(int handle) const;
+  // The seam's number for a handle just opened.
+  SysResult Keep(WindowsHandle handle);
+
+  // The seam's small handle numbers index the open files.
+  std::vector<WindowsHandle> open_;
+};
+
+// Standard input and output as bytes and a file opened by its wide name; a console output
+// written as UTF-16, so that every character shows as itself.
+class WindowsScriptStreams final : public ScriptStreams {
+public:
+  WindowsScriptStreams();
+  SysResult OpenInput(const std::string& name) override;
+  SysResult ReadInput(int handle, std::span<std::uint8_t> into) override;
+  void CloseInput(int handle) override;
+  SysResult Write(StandardOutput output, std::string_view bytes) override;
+  bool IsReaderGone(int error) const override;
+  std::string Explain(int error) const override;
 
 private:
   WindowsHandle HandleOf(int handle) const;
@@ -35,6 +63,9 @@ private:
   // The seam's small handle numbers index the open files.
   std::vector<WindowsHandle> open_;
 };
+
+// Whether a write's error says that the pipe's reader went away.
+bool IsPipeReaderGone(unsigned long error);
 
 class WindowsClock final : public Clock {
 public:

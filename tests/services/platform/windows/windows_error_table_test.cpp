@@ -6,11 +6,14 @@
 #include "services/error.h"
 #include "services/file/data_file.h"
 #include "services/platform/windows/windows_error_table.h"
+#include "support/raised_error.h"
 
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -111,22 +114,24 @@ public:
   }
   SysResult Flush(int) override { return {0, flush_error}; }
   void Close(int) override { ++closes; }
+  // The tests here open, read and write the data file alone.
+  SysResult Create(const std::string&) override { return {0, kNotSupported}; }
+  SysResult Remove(const std::string&) override { return {0, kNotSupported}; }
+  SysResult FlushDirectory() override { return {0, kNotSupported}; }
+  std::optional<FileIdentity> IdentityOf(int) override { return std::nullopt; }
+  std::optional<FileIdentity> IdentityOfName(const std::string&) override { return std::nullopt; }
+  SysResult Lock(int, int) override { return {0, kNotSupported}; }
+  void Unlock(int) override {}
   FileFailure Failure(int error, FileOperation operation) const override {
     return WindowsFailure(error, operation);
   }
 
 private:
   static constexpr std::int64_t kHandle = 3;
+  static constexpr int kNotSupported = 50;
 };
 
-int RaisedError(auto call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Number();
-  }
-  return 0;
-}
+using test::RaisedError;
 
 constexpr FileAccess kReadWrite = FileAccess::kReadWrite;
 constexpr FileAccess kWriteOnly = FileAccess::kWriteOnly;

@@ -3,10 +3,11 @@
 // file; what the game's own sharing modes and locks do to DOCKWARD; positioned transfers and
 // the flush.
 
+#include "datafile_builder/file_bytes.h"
 #include "services/error.h"
 #include "services/file/data_file.h"
 #include "services/platform/windows/windows_platform.h"
-#include "support/file_bytes.h"
+#include "support/raised_error.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
 #include "support/working_directory.h"
@@ -23,14 +24,7 @@
 namespace dockward {
 namespace {
 
-int RaisedError(auto call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Number();
-  }
-  return 0;
-}
+using test::RaisedError;
 
 // The first byte of port 5's record and a two-byte field in it.
 constexpr std::int32_t kPortBase = 145657;

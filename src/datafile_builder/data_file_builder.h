@@ -16,8 +16,8 @@
 // FillerByte(position): never 0 and different from its neighbours, so a test can prove that
 // an edit left them alone and a shifted write shows.
 
-#include "support/data_file_layout.h"
-#include "support/file_bytes.h"
+#include "datafile_builder/data_file_layout.h"
+#include "datafile_builder/file_bytes.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "support/data_file_builder.h"
+#include "datafile_builder/data_file_builder.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "support/file_bytes.h"
+#include "datafile_builder/file_bytes.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,0 +1,18 @@
+#include "dockward_ports/opened_data_file.h"
+
+#include "dockward_ports/data_file_lock.h"
+#include "dockward_ports/journal.h"
+#include "dockward_ports/recovery.h"
+
+namespace dockward::ports {
+
+// The lock first, so that a run that is still writing is never undone: once it has it, the
+// journal it finds is one that no run is still writing.
+OpenedDataFile::OpenedDataFile(FileSystem& files, ScriptOutput* err) : open_{OpenDataFile(files)} {
+  if (JournalExists(files, JournalName(open_.file))) {
+    const DataFileLock lock(open_.file, err);
+    recovered_ = RecoverJournal(open_.file, err);
+  }
+}
+
+} // namespace dockward::ports
