@@ -176,6 +176,31 @@ TEST_F(CrashPortsE2eTest, AFileSizeLimitLeavesTheJournalForTheNextCommand) {
   EXPECT_EQ(DataFileBytes(), before_);
 }
 
+// A directory that may not be written takes no journal, so nothing is written. Root passes every
+// permission check: the run is made as the user nobody, in a directory of root's.
+TEST_F(CrashPortsE2eTest, ADirectoryThatMayNotBeWrittenGetsNothing) {
+  if (geteuid() != 0 || RunsWindowsProgram() ||
+      std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs root, to run the program as another user";
+  }
+  namespace fs = std::filesystem;
+  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+  fs::permissions(DataFilePath(), fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::group_write |
+                                      fs::perms::others_read | fs::perms::others_write);
+  std::vector<std::string> command = {"setpriv", "--reuid=65534", "--regid=65534",
+                                      "--clear-groups"};
+  const std::vector<std::string> program = PortsProgramCommand();
+  command.insert(command.end(), program.begin(), program.end());
+  const ProgramRun run = RunRedirected(command, {"apply"}, dir_.Path(), kBatch);
+  EXPECT_EQ(run.status, 75);
+  EXPECT_EQ(run.err, "dockward-ports: cxdata.dat-journal can't be created: Path/File access "
+                     "error (error 75); nothing written\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
 // A signal while the fields are written is acted on once everything is written and told.
 TEST_F(CrashPortsE2eTest, ASignalDuringTheWritesEndsTheRunAfterItsOutput) {
   if (!CanTraceHere()) {
