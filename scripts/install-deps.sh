@@ -10,8 +10,9 @@
 #                                        Debian's cross compilers, qemu-user, mingw-w64, Wine
 #                                        and the googletest sources for the builds and tests
 #                                        for other machines, zip, groff and col for the
-#                                        Windows archive, git for the source tarball, and
-#                                        bash-completion for the test of the completions
+#                                        Windows archive, git for the source tarball,
+#                                        bash-completion for the test of the completions, and
+#                                        zsh, which with bash runs dockward as a job
 #
 # As root it installs what is missing; as another user it does that with sudo, and where there
 # is no sudo it names the command to run as root and stops.
@@ -24,7 +25,7 @@ if [ "${1:-}" != demo ]; then
              strace file dpkg-dev lintian
              g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu qemu-user
              googletest g++-mingw-w64-x86-64-posix wine wine64 zip groff-base bsdextrautils git
-             bash-completion)
+             bash-completion zsh)
 fi
 
 missing=()

@@ -6,7 +6,6 @@
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/subcommands.h"
 
-#include <cstdio>
 #include <string>
 
 namespace dockward::ports {
@@ -36,7 +35,9 @@ void CheckStoredOnly(std::string& out, std::size_t& found, std::int16_t port,
   if (!HasFixedClass(port) && stored_class != state.record.port_class) {
     Report(out, found, port,
            "class " + std::to_string(stored_class) + " as stored disagrees with class " +
-               std::to_string(state.record.port_class) + " from the signs of the price changes");
+               std::to_string(state.record.port_class) +
+               " from the signs of the price changes; set " + std::to_string(port) +
+               " class=" + std::to_string(state.record.port_class) + " mends it");
   }
 }
 
@@ -78,7 +79,7 @@ int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs)
     CheckNumbers(out, found, port, state);
   }
   out += std::to_string(found) + (found == 1 ? " problem" : " problems") + " found\n";
-  std::fwrite(out.data(), 1, out.size(), outputs.out);
+  outputs.out->Write(out);
   return found == 0 ? kSuccess : kFoundSomething;
 }
 

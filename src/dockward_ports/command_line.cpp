@@ -47,8 +47,7 @@ constexpr std::array<Option, 7> kOptions = {{
 }};
 
 [[noreturn]] void RaiseUsage(std::string detail) {
-  RaiseError(kUsageError,
-             std::move(detail) + "\nTry 'dockward-ports --help' for more information.");
+  RaiseError(kUsageError, std::move(detail));
 }
 
 const SubcommandName* FindSubcommand(std::string_view name) {

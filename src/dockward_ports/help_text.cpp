@@ -70,15 +70,17 @@ Options:
 
 constexpr std::string_view kSetHelp =
     R"(Usage: dockward-ports set PORT FIELD=VALUE... [--dry-run] [-v]
-Change fields of one port. Each assignment is checked by the rule of dockward's
-edit of that field, against the record as the assignments before it left it;
-only when every one is accepted are the bytes that differ written.
+Change fields of one port. The assignments are the port's wanted state, the
+later of a field's over the earlier; each is checked by the rule of dockward's
+edit of that field against the record as all of them leave it, also when the
+value is the one shown. Only when every one is accepted are the bytes that
+differ written.
 
 FIELD is one of name, class, last_ship, last_robber, fuel_ore_on_hand,
 organics_on_hand, equipment_on_hand, fuel_ore_production, organics_production,
 equipment_production, fuel_ore_price_change, organics_price_change,
 equipment_price_change. A number is a plain integer; a name is 1 to 20
-characters of code page 437 that can be typed; last_robber= or 0 sets nobody.
+characters that dockward can type; last_robber= or 0 sets nobody.
 
 Options:
       --dry-run    print what would change, write nothing
@@ -92,9 +94,11 @@ constexpr std::string_view kApplyHelp =
     R"(Usage: dockward-ports apply [FILE] [--dry-run] [-v]
 Change fields as JSON Lines, as show --json writes them, from FILE or from
 standard input when FILE is - or missing. Each object has port and any of the
-other keys; a value equal to the stored one changes nothing, and
-last_robber_name can't be changed. Every line is checked first, in order, with
-the rules of set; when any is refused, each is reported and nothing is written.
+other keys; the lines of a port are its wanted state, the later value of a key
+over the earlier, checked as a whole with the rules of set. A value equal to
+the one shown changes nothing; last_robber_name is shown, never written. When
+any value is refused, each is reported and nothing is written. A line may be
+at most 64 KiB long.
 
 Options:
       --dry-run    print what would change, write nothing

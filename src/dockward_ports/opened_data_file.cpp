@@ -11,7 +11,7 @@ namespace dockward::ports {
 
 // The lock first, so that a run that is still writing is never undone: once it has it, the
 // journal it finds is one that no run is still writing.
-OpenedDataFile::OpenedDataFile(FileSystem& files, std::FILE* err) : open_{OpenDataFile(files)} {
+OpenedDataFile::OpenedDataFile(FileSystem& files, ScriptOutput* err) : open_{OpenDataFile(files)} {
   const std::string journal = JournalName(open_.file);
   if (JournalExists(files, journal)) {
     if (open_.file.access == FileAccess::kReadOnly) {

@@ -48,12 +48,16 @@ std::optional<std::string> PortBook::RobberName(std::int16_t robber) {
   return users_[robber] = ReadUserName(*file_, robber);
 }
 
-void PortBook::Apply(std::int16_t port, const FieldOutcome& outcome) {
+void PortBook::Change(std::int16_t port, const PortBytes& changed) {
   PortState& state = Port(port);
-  for (const FieldStore& store : outcome.stores) {
-    std::visit(StoreInBytes{state.changed}, store);
-  }
+  state.changed = changed;
   DecodePortRecord(port, state.changed, state.record);
+}
+
+void PutStores(PortBytes& bytes, std::span<const FieldStore> stores) {
+  for (const FieldStore& store : stores) {
+    std::visit(StoreInBytes{bytes}, store);
+  }
 }
 
 } // namespace dockward::ports

@@ -7,7 +7,6 @@
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/subcommands.h"
 
-#include <cstdio>
 #include <string>
 
 namespace dockward::ports {
@@ -61,7 +60,7 @@ int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) 
       AppendTableLine(out, port, state);
     }
   }
-  std::fwrite(out.data(), 1, out.size(), outputs.out);
+  outputs.out->Write(out);
   return kSuccess;
 }
 

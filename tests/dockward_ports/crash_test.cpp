@@ -7,11 +7,11 @@
 
 #include "datafile_builder/data_file_builder.h"
 #include "dockward_ports/run.h"
+#include "support/captured_script_streams.h"
 #include "support/crash_file_system.h"
 #include "support/temp_dir.h"
 #include "support/working_directory.h"
 
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -57,12 +57,8 @@ protected:
   }
 
   static int Run(FileSystem& files, std::vector<const char*> arguments) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = RunPorts(files, arguments, {out, err});
-    std::fclose(out);
-    std::fclose(err);
-    return status;
+    test::CapturedScriptStreams streams;
+    return RunPorts(files, streams, arguments);
   }
 
   // The apply cut after its count-th change: what the disk holds after the cut.

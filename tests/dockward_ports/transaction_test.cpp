@@ -6,12 +6,12 @@
 #include "datafile_builder/data_file_builder.h"
 #include "datafile_builder/data_file_layout.h"
 #include "dockward_ports/run.h"
+#include "support/captured_script_streams.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
 #include "support/working_directory.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -44,11 +44,10 @@ protected:
   }
 
   int Run(std::vector<const char*> arguments) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = RunPorts(files_, arguments, {out, err});
-    out_ = TextOf(out);
-    err_ = TextOf(err);
+    test::CapturedScriptStreams streams;
+    const int status = RunPorts(files_, streams, arguments);
+    out_ = streams.out;
+    err_ = streams.err;
     return status;
   }
   // Three fields of two ports.
@@ -83,17 +82,6 @@ protected:
   test::Bytes before_;
   std::string out_;
   std::string err_;
-
-private:
-  static std::string TextOf(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
-      text += static_cast<char>(c);
-    }
-    std::fclose(stream);
-    return text;
-  }
 };
 
 // The journal is made and brought to the disk, with its directory, before the fields are
