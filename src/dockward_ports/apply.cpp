@@ -54,6 +54,8 @@ bool IsInteger(const LineValue& value) {
 }
 
 // The robber's name a line gives, which is shown, never written: null, or a name.
+// clang-tidy takes the implicit move of nlohmann::json, which is noexcept, for one that throws.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct GivenRobberName {
   std::size_t line = 0;
   nlohmann::json name;
