@@ -354,30 +354,80 @@ TEST_F(HeldPortsE2eTest, AReplacedOrRemovedFileGetsNothing) {
   EXPECT_FALSE(std::filesystem::exists(DataFilePath()));
 }
 
+// The writers' lock of the data file, as another run of dockward-ports holds it, given up
+// after a while.
+class LockHeldElsewhere {
+public:
+  explicit LockHeldElsewhere(const std::string& path)
+      : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(Set(F_WRLCK), 0);
+  }
+  LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+  LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+  ~LockHeldElsewhere() {
+    if (release_.joinable()) {
+      release_.join();
+    }
+    close(fd_);
+  }
+  void ReleaseAfter(std::chrono::milliseconds wait, std::function<void()> before = {}) {
+    release_ = std::thread([this, wait, before = std::move(before)] {
+      std::this_thread::sleep_for(wait);
+      if (before) {
+        before();
+      }
+      Set(F_UNLCK);
+    });
+  }
+
+private:
+  int Set(short type) const {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = off_t{1} << 40;
+    range.l_len = 1;
+    return fcntl(fd_, F_OFD_SETLK, &range);
+  }
+
+  int fd_;
+  std::thread release_;
+};
+
 // The lock another run holds is waited for, and said so after a second; the game's own reads
 // and writes of the records pass it.
 TEST_F(CrashPortsE2eTest, ALockHeldElsewhereIsWaitedFor) {
-  const int fd = open(DataFilePath().c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = off_t{1} << 40;
-  range.l_len = 1;
-  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &range), 0);
+  LockHeldElsewhere lock(DataFilePath());
   EXPECT_EQ(Dockward(5, "e\r400\rq\r").status, 0);
-  std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    range.l_type = F_UNLCK;
-    fcntl(fd, F_OFD_SETLK, &range);
-  });
+  lock.ReleaseAfter(std::chrono::milliseconds(1500));
   const ProgramRun run = Ports({"apply", "in.jsonl"});
-  release.join();
-  close(fd);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "dockward-ports: waiting for another dockward-ports run to finish with "
                      "cxdata.dat\n");
   EXPECT_EQ(Int16At(DataFileBytes(), layout::PortBase(5) + layout::kOnHand[0].offset), 400);
+}
+
+// A journal beside the file while another run holds the lock is that run's, still writing:
+// the next command leaves it alone until the lock is given up.
+TEST_F(CrashPortsE2eTest, TheJournalOfARunStillWritingIsLeftAlone) {
+  if (RunsWindowsProgram()) {
+    GTEST_SKIP() << "Windows has no file size limit to leave a journal with";
+  }
+  ASSERT_EQ(Script("ulimit -f 100 && exec \"$@\" apply in.jsonl").status, 61);
+  ASSERT_TRUE(JournalLeft());
+  bool journal_while_held = false;
+  {
+    LockHeldElsewhere lock(DataFilePath());
+    lock.ReleaseAfter(std::chrono::milliseconds(1500), [&] { journal_while_held = JournalLeft(); });
+    const ProgramRun shown = Ports({"show", "5"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(shown.err.starts_with("dockward-ports: waiting for another dockward-ports run"))
+        << shown.err;
+  }
+  EXPECT_TRUE(journal_while_held);
+  EXPECT_FALSE(JournalLeft());
+  EXPECT_EQ(DataFileBytes(), before_);
 }
 
 } // namespace
