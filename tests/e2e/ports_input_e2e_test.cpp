@@ -19,6 +19,28 @@ constexpr int kDataRefused = 65;
 constexpr int kInputMissing = 66;
 constexpr std::size_t kLongestLine = 65536;
 
+// Under the address sanitizer, freed memory is held back to catch its use, so a run's size
+// says nothing of what the program keeps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryTells = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryTells = false;
+#else
+constexpr bool kMemoryTells = true;
+#endif
+#else
+constexpr bool kMemoryTells = true;
+#endif
+
+// A run that held little more memory than one of a single line.
+void ExpectFlatMemory(const ProgramRun& run, const ProgramRun& small) {
+  constexpr long kSlackKiB = 4096;
+  if (kMemoryTells) {
+    EXPECT_LT(run.max_resident_kib, small.max_resident_kib + kSlackKiB);
+  }
+}
+
 class InputPortsE2eTest : public PortsE2eTest {
 protected:
   void SetUp() override {
@@ -140,9 +162,9 @@ TEST_F(InputPortsE2eTest, AnEndlessLineIsRefusedInFlatMemory) {
     SCOPED_TRACE(device);
     const ProgramRun endless = Ports({"apply", device});
     EXPECT_EQ(endless.status, kDataRefused);
-    EXPECT_LT(endless.max_resident_kib, small.max_resident_kib + 4096);
+    ExpectFlatMemory(endless, small);
   }
-  EXPECT_LT(zeros.max_resident_kib, small.max_resident_kib + 4096);
+  ExpectFlatMemory(zeros, small);
   EXPECT_EQ(DataFileBytes(), WithOrganicsOnHand(50));
 }
 
@@ -167,7 +189,7 @@ TEST_F(InputPortsE2eTest, ManyLinesAreHeldInFlatMemory) {
   }
   const ProgramRun many = Ports({"apply", "-v", "lines"});
   ASSERT_EQ(many.status, 0) << many.err;
-  EXPECT_LT(many.max_resident_kib, small.max_resident_kib + 4096);
+  ExpectFlatMemory(many, small);
   // The ports that hold no name of their own yet; the others end as they began.
   const std::vector<std::string> changes = Lines(many.out);
   ASSERT_EQ(changes.size(), 4U) << many.out;
