@@ -4,14 +4,15 @@
 #   bash scripts/install-deps.sh demo    building the programs: the compiler, CMake and make,
 #                                        and nlohmann-json3-dev, a header-only library
 #   bash scripts/install-deps.sh         the tests, the packaging and the tools besides: clang
-#                                        with its sanitizer runtimes, clang-format, GoogleTest,
-#                                        libvterm, strace for the benchmark, dpkg-dev and
-#                                        lintian for the Debian package, Debian's cross
-#                                        compilers, qemu-user, mingw-w64, Wine and the
-#                                        googletest sources for the builds and tests for other
-#                                        machines, zip, groff and col for the Windows archive,
-#                                        git for the source tarball, and
-#                                        bash-completion for the test of the completions
+#                                        with its sanitizer runtimes, clang-format, clang-tidy,
+#                                        GoogleTest, libvterm, strace for the benchmark,
+#                                        dpkg-dev and lintian for the Debian package,
+#                                        Debian's cross compilers, qemu-user, mingw-w64, Wine
+#                                        and the googletest sources for the builds and tests
+#                                        for other machines, zip, groff and col for the
+#                                        Windows archive, git for the source tarball,
+#                                        bash-completion for the test of the completions, and
+#                                        zsh, which with bash runs dockward as a job
 #
 # As root it installs what is missing; as another user it does that with sudo, and where there
 # is no sudo it names the command to run as root and stops.
@@ -19,11 +20,12 @@ set -euo pipefail
 
 packages=(cmake make g++ nlohmann-json3-dev)
 if [ "${1:-}" != demo ]; then
-  packages+=(clang-14 libclang-rt-14-dev clang-format libgtest-dev libvterm-dev pkg-config
+  packages+=(clang-14 libclang-rt-14-dev clang-format clang-tidy-14 libgtest-dev libvterm-dev
+             pkg-config
              strace file dpkg-dev lintian
              g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu qemu-user
              googletest g++-mingw-w64-x86-64-posix wine wine64 zip groff-base bsdextrautils git
-             bash-completion)
+             bash-completion zsh)
 fi
 
 missing=()

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds DOCKWARD with g++ and with clang, and runs every test:
-# the unit and end-to-end tests, the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the unit tests and the redirected end-to-end tests of the builds
-# for arm64, armhf and s390x under qemu-user and of the Windows build under Wine, lintian on
-# the Debian package, that package and the Windows archive built alike from two other paths,
-# and each fuzzer for a short time.
+# the unit and end-to-end tests, clang-tidy over the debug build, the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the unit tests and the redirected end-to-end
+# tests of the builds for arm64, armhf and s390x under qemu-user and of the Windows build under
+# Wine, lintian on the Debian package, that package and the Windows archive built alike from two
+# other paths, and each fuzzer for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +20,16 @@ build_and_test() { # preset
 }
 
 build_and_test debug
+
+# clang-tidy with the checks of .clang-tidy over the debug build's compilation database: the
+# programs' sources, the tests and the tools, with no finding. Its long list of the files it
+# read is kept in a log, shown when it finds something.
+echo "== clang-tidy"
+run-clang-tidy-14 -p build/debug -quiet -j "$jobs" "$PWD/(src|tests|tools)/" \
+  >build/clang-tidy.log 2>&1 || {
+  cat build/clang-tidy.log
+  exit 1
+}
 
 # The builds for other machines run the debug build's end-to-end tests against their program,
 # so they start once it is built. They run beside the rest, which leaves a core idle while its

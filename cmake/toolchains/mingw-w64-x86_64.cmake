@@ -32,4 +32,15 @@ set(DOCKWARD_EMULATOR_SETUP ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
 # program starts, so the runs with closed streams would show Wine, not the program. The Windows
 # console does not watch a redirected output's reader while a key is awaited: a reader gone
 # then ends the run at the next write instead.
-set(DOCKWARD_EMULATOR_E2E_EXCLUDED *ClosedStreamsE2eTest.* *AReaderGoneWhileAKeyIsAwaited*)
+set(DOCKWARD_EMULATOR_SKIPPED_LABELS closed_streams watched_reader)
+# Wine keeps a server for the processes of a prefix, which it starts with the first of them and
+# ends a few seconds after the last: the tests keep one for the whole run instead. The server
+# goes into the background holding the streams it was given, which CTest would wait on until it
+# ends: it gets none. Its end is waited for, so that nothing of it outlives the run.
+set(DOCKWARD_EMULATOR_START sh -c "WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -p \
+</dev/null >/dev/null 2>&1")
+set(DOCKWARD_EMULATOR_STOP sh -c "WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -k && \
+WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -w")
+# Now and then, one of many programs started at once loses its connection to the server and
+# ends with this message and no output of its own.
+set(DOCKWARD_EMULATOR_RETRIED_ERROR "wine client error:0: recvmsg: Connection reset by peer")

@@ -6,22 +6,11 @@
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/subcommands.h"
 
-#include <array>
 #include <string>
 
 namespace dockward::ports {
 
 namespace {
-
-struct NameField {
-  std::string_view name;
-  TextFieldSpot spot;
-};
-
-constexpr std::array<NameField, 2> kNameFields = {{
-    {"name", port_fields::kPortName},
-    {"last_ship", port_fields::kLastShipName},
-}};
 
 void Report(std::string& out, std::size_t& found, std::int16_t port, const std::string& what) {
   out += "port " + std::to_string(port) + ": " + what + "\n";
@@ -31,12 +20,15 @@ void Report(std::string& out, std::size_t& found, std::int16_t port, const std::
 // The lengths that no name can have, and a stored class that the signs contradict.
 void CheckStoredOnly(std::string& out, std::size_t& found, std::int16_t port,
                      const PortState& state) {
-  for (const NameField& field : kNameFields) {
-    const std::uint8_t length = state.stored[static_cast<std::size_t>(field.spot.length.offset)];
-    if (length > field.spot.text.width) {
+  for (const WritableField& field : WritableFields()) {
+    if (field.answer != AnswerKind::kText) {
+      continue;
+    }
+    const std::uint8_t length = state.stored[static_cast<std::size_t>(field.text.length.offset)];
+    if (length > field.text.text.width) {
       Report(out, found, port,
              std::string(field.name) + " length " + std::to_string(length) + " is more than " +
-                 std::to_string(field.spot.text.width));
+                 std::to_string(field.text.text.width));
     }
   }
   const std::int16_t stored_class = IntegerIn(state.stored, port_fields::kStoredClass);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     const auto files = MakeNativeFileSystem();
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     std::vector<const char*> words;
+    words.reserve(arguments.size());
     for (const std::string& argument : arguments) {
       words.push_back(argument.c_str());
     }

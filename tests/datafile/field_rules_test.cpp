@@ -196,6 +196,7 @@ TEST(FieldRulesTest, TheWrittenFieldsAreEveryFieldAnEditWritesInFileOrder) {
       {94, 2}, {96, 2}, {98, 2}, {100, 2}, {102, 2}, {104, 2}, {117, 2},
   };
   std::vector<std::pair<std::int32_t, std::size_t>> written;
+  written.reserve(kWrittenFieldSpots.size());
   for (const FieldSpot spot : kWrittenFieldSpots) {
     written.emplace_back(spot.offset, spot.width);
   }

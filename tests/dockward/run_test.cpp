@@ -84,6 +84,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     file->WriteTo(dir.File("cxdata.dat"));
   }
   std::vector<const char*> argv;
+  argv.reserve(arguments.size());
   for (const std::string& argument : arguments) {
     argv.push_back(argument.c_str());
   }

@@ -1,6 +1,6 @@
 // Crash tests in the manner of SQLite's: a run of apply on a batch of ports is cut after each of
-// the changes it makes to the disk in turn, with what it had not yet brought to the disk lost
-// or kept, and the next command then finds the data file as it was before the run or as the
+// the changes it makes to the disk in turn, with what it had not yet brought to the disk lost,
+// kept or torn, and the next command then finds the data file as it was before the run or as the
 // whole run leaves it, byte for byte, and no journal beside it. The failures the file system
 // gives are errno values, so the test is built where the file system speaks errno: the POSIX
 // builds.

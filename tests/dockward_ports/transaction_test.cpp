@@ -68,7 +68,7 @@ protected:
   }
   // Calls change when port's record is read the second time: under the lock, after the
   // run read it first.
-  void OnSecondRead(int port, std::function<void()> change) {
+  void OnSecondRead(int port, const std::function<void()>& change) {
     files_.on_read = [port, change, reads = 0](const test::Transfer& transfer) mutable {
       if (transfer.position == layout::PortBase(port) && ++reads == 2) {
         change();
@@ -174,6 +174,20 @@ TEST_F(TransactionTest, AJournalLeftBehindIsPutBackByTheNextCommand) {
   EXPECT_EQ(DataFileBytes(), before_);
   EXPECT_FALSE(JournalLeft());
   EXPECT_EQ(Run({"check", "5-7"}), 0) << out_;
+}
+
+// A data file that may only be read can't take the old bytes: the journal stays.
+TEST_F(TransactionTest, AJournalBesideADataFileThatCanOnlyBeReadStays) {
+  files_.write_error = EIO;
+  files_.write_error_from = 3;
+  EXPECT_EQ(ApplyBatch(), 25);
+  files_ = {};
+  files_.open_errors = {EACCES, EACCES, 0};
+  EXPECT_EQ(Run({"show", "5"}), 75);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat can only be read, so cxdata.dat-journal beside it "
+                  "can't be put back\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_TRUE(JournalLeft());
 }
 
 TEST_F(TransactionTest, ATornJournalAndOneOfAnotherFileAreRemovedWithoutPuttingBack) {

@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, FaultsFileSizeLimitTest,
     ::testing::Values(
         // ulimit -f 100: the whole record lies beyond the limit.
-        FileSizeLimitCase{"BelowTheRecord", 100 * 1024, "e\r0\rq\r", {}},
+        FileSizeLimitCase{"BelowTheRecord", std::size_t{100} * 1024, "e\r0\rq\r", {}},
         // The limit is where the organics on hand begin: the fuel ore before them is written.
         FileSizeLimitCase{"BetweenTwoFields",
                           FieldPosition(layout::kOnHand[1]) - 1,

@@ -67,6 +67,7 @@ TEST_F(CheckPortsE2eTest, ReportsEachValueTheEditorWouldRefuse) {
             (std::vector<std::string>{
                 "port 17: name length 25 is more than 20",
                 "port 17: last_ship length 21 is more than 20",
+                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, split for width
                 "port 17: class 3 as stored disagrees with class 4 from the signs of the price "
                 "changes; set 17 class=4 mends it",
                 "port 17: last_robber 1 is not a user number from 2 to 150",

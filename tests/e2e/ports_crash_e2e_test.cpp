@@ -55,9 +55,21 @@ protected:
   bool JournalLeft() const { return std::filesystem::exists(dir_.File("cxdata.dat-journal")); }
 
   // dockward-ports with arguments under strace, which tampers with its calls as inject says.
+  // LeakSanitizer refuses to run under a tracer, so a sanitized build's is turned off.
   ProgramRun Injected(const std::string& inject, const std::vector<std::string>& arguments,
                       std::string_view input = {}) const {
-    std::vector<std::string> command = {"strace", "-qq", "-f", "-o", "/dev/null", "-e", inject};
+    const char* asan_options = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> command = {
+        "env",
+        "ASAN_OPTIONS=" + std::string(asan_options != nullptr ? asan_options : "") +
+            ":detect_leaks=0",
+        "strace",
+        "-qq",
+        "-f",
+        "-o",
+        "/dev/null",
+        "-e",
+        inject};
     const std::vector<std::string> program = PortsProgramCommand();
     command.insert(command.end(), program.begin(), program.end());
     return RunRedirected(command, arguments, dir_.Path(), input);
@@ -235,11 +247,11 @@ TEST_F(CrashPortsE2eTest, AFailingOutputAfterTheWritesSaysEveryChangeWasWritten)
 // first line.
 class HeldRun {
 public:
-  HeldRun(const std::string& directory, std::string line, std::function<ProgramRun()> run)
+  HeldRun(const std::string& directory, std::string line, const std::function<ProgramRun()>& run)
       : directory_(directory) {
     std::filesystem::remove(directory + "/go");
     std::filesystem::remove(directory + "/sent");
-    line.resize(3 * 65536, '\n');
+    line.resize(std::size_t{3} * 65536, '\n');
     std::ofstream(directory + "/first.jsonl", std::ios::binary) << line;
     thread_ = std::thread([this, run] { run_ = run(); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

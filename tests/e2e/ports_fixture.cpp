@@ -66,6 +66,7 @@ std::string WithoutCarriageReturns(std::string text) {
     _exit(127);
   }
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& word : argv) {
     args.push_back(const_cast<char*>(word.c_str()));
   }

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace dockward::test {
@@ -31,7 +32,7 @@ struct Ending {
 
 // Waits for the first command prompt to await a key, then types.
 std::function<void(PtyScreen&)> AtThePrompt(std::function<void(PtyScreen&)> act) {
-  return [act](PtyScreen& screen) {
+  return [act = std::move(act)](PtyScreen& screen) {
     ASSERT_TRUE(WaitForKeyWaits(screen, 1)) << screen.TrimmedScreenText();
     act(screen);
   };
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                              61,
                              false,
                              false,
-                             100 * 1024},
+                             rlim_t{100} * 1024},
                       Ending{"Terminated",
                              {"5"},
                              AtThePrompt([](PtyScreen& screen) { screen.Signal(SIGTERM); }),

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace dockward {
 
@@ -31,10 +32,10 @@ test::DataFileBuilder FileWith(std::int16_t port, const test::PortFields& fields
 } // namespace
 
 FieldChange Name(std::string text) {
-  return [text](test::PortFields& p) { p.name = WrittenText(text); };
+  return [text = std::move(text)](test::PortFields& p) { p.name = WrittenText(text); };
 }
 FieldChange ShipName(std::string text) {
-  return [text](test::PortFields& p) { p.last_ship = WrittenText(text); };
+  return [text = std::move(text)](test::PortFields& p) { p.last_ship = WrittenText(text); };
 }
 FieldChange Robber(std::int16_t user) {
   return [user](test::PortFields& p) { p.robber = user; };
@@ -55,7 +56,7 @@ FieldChange PriceChange(std::size_t product, std::int16_t value) {
   return [product, value](test::PortFields& p) { p.price_change[product] = value; };
 }
 FieldChange And(FieldChange first, FieldChange second) {
-  return [first, second](test::PortFields& p) {
+  return [first = std::move(first), second = std::move(second)](test::PortFields& p) {
     first(p);
     second(p);
   };

@@ -56,8 +56,10 @@ std::vector<std::string> BuildEnvironment(const PtyProgram& program) {
     variables[name] = value;
   }
   std::vector<std::string> result;
+  result.reserve(variables.size());
   for (const auto& [name, value] : variables) {
-    result.push_back(name + "=" + value);
+    result.push_back(name + "=");
+    result.back() += value;
   }
   return result;
 }

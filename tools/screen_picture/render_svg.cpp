@@ -64,7 +64,8 @@ public:
   explicit PictureRows(const ScreenPicture& picture) : picture_(picture) {}
 
   const PictureCell& At(int row, int col) const {
-    return picture_.cells[static_cast<std::size_t>((row - 1) * picture_.columns + (col - 1))];
+    const int index = (row - 1) * picture_.columns + (col - 1);
+    return picture_.cells[static_cast<std::size_t>(index)];
   }
   bool IsBlank(int row, int col) const {
     const std::string& text = At(row, col).text;

@@ -20,7 +20,7 @@ constexpr std::array<FileAccess, 3> kAccessFallbacks = {
 // "CXDATA.DAT", else the first other spelling in name order.
 std::string FindDataFileName(FileSystem& files) {
   std::vector<std::string> matches;
-  const std::string wanted = UpperCase(kDataFileName);
+  std::string wanted = UpperCase(kDataFileName);
   for (std::string& name : files.ListCurrentDirectory()) {
     if (UpperCase(name) == wanted) {
       matches.push_back(std::move(name));

@@ -130,6 +130,14 @@ struct TerminalSize {
   int columns = 0;
 };
 
+enum class TerminalChange {
+  kNone,
+  // A new size: the terminal may have moved what it shows, but nothing else wrote to it.
+  kResized,
+  // Taken again after a stop: the shell may have written meanwhile, and the size may be new.
+  kTakenAgain,
+};
+
 // The console: a terminal in raw mode for the whole run.
 class Terminal {
 public:
@@ -148,13 +156,13 @@ public:
   // Zero rows or columns when the terminal does not tell.
   virtual TerminalSize Size() = 0;
 
-  // A stop from outside puts the terminal back as the shell had it; when the run continues,
-  // the terminal is taken again and bytes are sent that set up the screen as the console had
-  // it (line wrap, scrolling region, cursor hidden).
-  virtual void SetResumeSequence(std::string_view bytes) = 0;
-  // Whether the terminal has been taken again after a stop since the last call. A wait for a
-  // byte ends without one when it is; the shell may have written to the screen meanwhile.
-  virtual bool CheckResumed() = 0;
+  // A stop from outside puts the terminal back as the shell had it, the colour included, by
+  // sending stop; when the run continues, the terminal is taken again and resume is sent, which
+  // sets up the screen as the console had it (line wrap, scrolling region, cursor hidden).
+  virtual void SetStopSequences(std::string_view stop, std::string_view resume) = 0;
+  // What has happened to the terminal since the last call, for the screen to catch up with. A
+  // wait for a key ends without one when something has.
+  virtual TerminalChange CheckChanged() = 0;
 };
 
 // What a write to redirected standard output found at the other end.

@@ -109,8 +109,8 @@ public:
   TerminalSize Size() override;
   // Nothing stops a Windows program from outside and lets it go on later, so there is no
   // screen to set up again.
-  void SetResumeSequence(std::string_view) override {}
-  bool CheckResumed() override { return false; }
+  void SetStopSequences(std::string_view, std::string_view) override {}
+  TerminalChange CheckChanged() override { return TerminalChange::kNone; }
 
 private:
   WindowsConsole(WindowsHandle input, WindowsHandle output, bool owns_output);
