@@ -5,7 +5,7 @@ namespace dockward::ports {
 namespace {
 
 // Results are written once this much is held: a show of all ports is one write.
-constexpr std::size_t kLargestHeld = 256 * 1024;
+constexpr std::size_t kLargestHeld = std::size_t{256} * 1024;
 
 } // namespace
 

@@ -150,7 +150,8 @@ TEST_F(InputPortsE2eTest, AnEndlessLineIsRefusedInFlatMemory) {
   const ProgramRun small = Ports({"apply"}, "{\"port\":5,\"organics_on_hand\":50}\n");
   ASSERT_EQ(small.status, 0) << small.err;
   // From a file, so that this process holds none of it when it starts the program.
-  std::ofstream(dir_.File("zeros"), std::ios::binary) << std::string(8 * 1024 * 1024, '\0');
+  std::ofstream(dir_.File("zeros"), std::ios::binary)
+      << std::string(std::size_t{8} * 1024 * 1024, '\0');
   const ProgramRun zeros = Ports({"apply", "zeros"});
   EXPECT_EQ(zeros.status, kDataRefused);
   EXPECT_EQ(zeros.err,
