@@ -58,7 +58,9 @@ bool IsInteger(const LineValue& value) {
 // NOLINTNEXTLINE(bugprone-exception-escape)
 struct GivenRobberName {
   std::size_t line = 0;
-  nlohmann::json name;
+  std::optional<std::string> name;
+  // A name too long to be any user's is kept only as one that matches none.
+  bool matches_none = false;
 };
 
 // A member of a line as it will be taken once the whole line is found sound.
@@ -204,12 +206,12 @@ private:
       return std::nullopt;
     }
     if (value.type == Type::kNull) {
-      return GivenRobberName{line_, nullptr};
+      return GivenRobberName{line_, std::nullopt};
     }
-    // A name too long to be any user's is kept only as one that matches none.
-    const bool matches_none = value.text.size() > kLongestRobberNameUtf8;
-    return GivenRobberName{line_,
-                           matches_none ? nlohmann::json(false) : nlohmann::json(value.text)};
+    if (value.text.size() > kLongestRobberNameUtf8) {
+      return GivenRobberName{line_, std::nullopt, true};
+    }
+    return GivenRobberName{line_, value.text};
   }
 
   // The robber's name is shown, not written: where the last one given is not the name of the
@@ -217,7 +219,8 @@ private:
   void NoteRobberNames() {
     for (const auto& [port, given] : robber_names_) {
       const PortState& state = book_.Port(port);
-      if (given.name != ShownRobberName(book_.RobberName(state.record.robber))) {
+      const nlohmann::json name = given.name ? nlohmann::json(*given.name) : nlohmann::json();
+      if (given.matches_none || name != ShownRobberName(book_.RobberName(state.record.robber))) {
         ReportProblem(outputs_.err, "line " + std::to_string(given.line) + ", port " +
                                         std::to_string(port) + ": " + std::string(kRobberNameKey) +
                                         " is shown, not written: set last_robber");

@@ -286,6 +286,12 @@ TEST_F(ApplyPortsE2eTest, TheRobbersNameNeverBlocksARun) {
   const ProgramRun named = Ports({"apply"}, "{\"port\":5,\"last_robber_name\":\"Last\"}\n");
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_EQ(named.err, "");
+  // Longer than any user's name can be.
+  const ProgramRun long_name =
+      Ports({"apply"}, "{\"port\":5,\"last_robber_name\":\"Last" + std::string(200, ' ') + "\"}\n");
+  EXPECT_EQ(long_name.status, 0) << long_name.err;
+  EXPECT_EQ(long_name.err, "dockward-ports: line 1, port 5: last_robber_name is shown, not "
+                           "written: set last_robber\n");
 }
 
 // The edit of show's output that changes the robber keeps the name of the one before: the same

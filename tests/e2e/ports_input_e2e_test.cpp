@@ -19,6 +19,28 @@ constexpr int kDataRefused = 65;
 constexpr int kInputMissing = 66;
 constexpr std::size_t kLongestLine = 65536;
 
+// Under the address sanitizer, freed memory is held back to catch its use, so a run's size
+// says nothing of what the program keeps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryTells = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryTells = false;
+#else
+constexpr bool kMemoryTells = true;
+#endif
+#else
+constexpr bool kMemoryTells = true;
+#endif
+
+// A run that held little more memory than one of a single line.
+void ExpectFlatMemory(const ProgramRun& run, const ProgramRun& small) {
+  constexpr long kSlackKiB = 4096;
+  if (kMemoryTells) {
+    EXPECT_LT(run.max_resident_kib, small.max_resident_kib + kSlackKiB);
+  }
+}
+
 class InputPortsE2eTest : public PortsE2eTest {
 protected:
   void SetUp() override {
