@@ -125,7 +125,7 @@ std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes) {
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::optional<std::uint64_t> position = reader.Integer(kEntryHeadBytes / 2);
     const std::optional<std::uint64_t> width = reader.Integer(kEntryHeadBytes / 2);
-    const auto old_bytes = width ? reader.Bytes(static_cast<std::size_t>(*width)) : std::nullopt;
+    const auto old_bytes = width ? reader.Bytes(*width) : std::nullopt;
     if (!old_bytes) {
       return std::nullopt;
     }

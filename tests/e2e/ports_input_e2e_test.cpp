@@ -145,26 +145,6 @@ TEST_F(InputPortsE2eTest, ALineLongerThan64KiBIsRefused) {
   }
 }
 
-// Under AddressSanitizer the resident size is mostly the sanitizer's own (its shadow, and the
-// freed blocks it keeps in quarantine), so it says nothing of what the program holds.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DOCKWARD_UNDER_ADDRESS_SANITIZER
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(DOCKWARD_UNDER_ADDRESS_SANITIZER)
-constexpr bool kResidentSizeIsTheProgramsOwn = false;
-#else
-constexpr bool kResidentSizeIsTheProgramsOwn = true;
-#endif
-
-// A run holds no more than a small one does, give or take the pages of the system's buffers.
-void ExpectFlatMemory(const ProgramRun& run, const ProgramRun& small) {
-  if (kResidentSizeIsTheProgramsOwn) {
-    EXPECT_LT(run.max_resident_kib, small.max_resident_kib + 4096);
-  }
-}
-
 // An input without line ends and without end: refused at once, in the memory of a small one.
 TEST_F(InputPortsE2eTest, AnEndlessLineIsRefusedInFlatMemory) {
   const ProgramRun small = Ports({"apply"}, "{\"port\":5,\"organics_on_hand\":50}\n");
