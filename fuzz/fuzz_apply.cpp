@@ -11,12 +11,12 @@
 #include "memory_file_system.h"
 #include "sample_data/sample_file.h"
 #include "services/file/data_file.h"
+#include "support/captured_script_streams.h"
 #include "written_fields.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -71,9 +71,9 @@ private:
 };
 
 int RunApply(MemoryFileSystem& files, const InputFile& input) {
-  static std::FILE* const nowhere = std::fopen("/dev/null", "w");
+  test::CapturedScriptStreams streams;
   const std::array<const char*, 2> arguments = {"apply", input.Path().c_str()};
-  return ports::RunPorts(files, arguments, {nowhere, nowhere});
+  return ports::RunPorts(files, streams, arguments);
 }
 
 void RequireAcceptedChanges(const Bytes& before, const Bytes& after) {

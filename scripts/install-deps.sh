@@ -11,8 +11,9 @@
 #                                        and the googletest sources for the builds and tests
 #                                        for other machines, zip, groff and col for the
 #                                        Windows archive, git for the source tarball,
-#                                        bash-completion for the test of the completions, and
-#                                        jq, which reads dockward-ports' JSON in its tests
+#                                        bash-completion for the test of the completions,
+#                                        jq, which reads dockward-ports' JSON in its tests, and
+#                                        zsh, which with bash runs dockward as a job
 #
 # As root it installs what is missing; as another user it does that with sudo, and where there
 # is no sudo it names the command to run as root and stops.
@@ -25,7 +26,7 @@ if [ "${1:-}" != demo ]; then
              strace file dpkg-dev lintian
              g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu qemu-user
              googletest g++-mingw-w64-x86-64-posix wine wine64 zip groff-base bsdextrautils git
-             bash-completion jq)
+             bash-completion jq zsh)
 fi
 
 missing=()

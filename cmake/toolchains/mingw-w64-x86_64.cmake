@@ -36,8 +36,9 @@ set(DOCKWARD_EMULATOR_SKIPPED_LABELS closed_streams watched_reader)
 # Wine keeps a server for the processes of a prefix, which it starts with the first of them and
 # ends a few seconds after the last: the tests keep one for the whole run instead. The server
 # goes into the background holding the streams it was given, which CTest would wait on until it
-# ends: it gets none. Its end is waited for, so that nothing of it outlives the run.
-set(DOCKWARD_EMULATOR_START sh -c "WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -p \
+# ends: it gets none. Its end is waited for, so that nothing of it outlives the run; should the
+# run be broken off before that, it ends itself a minute after its last program.
+set(DOCKWARD_EMULATOR_START sh -c "WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -p60 \
 </dev/null >/dev/null 2>&1")
 set(DOCKWARD_EMULATOR_STOP sh -c "WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -k && \
 WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -w")

@@ -220,6 +220,49 @@ std::optional<std::int16_t> HeldPriceChange(const WritableField& field, const Po
 
 } // namespace field_rules
 
+namespace {
+
+// Where each held number lies in the record, found by the function that reads it there.
+struct HeldSlot {
+  HeldNumber held;
+  void (*put)(const WritableField& field, std::int16_t port, PortRecord& record,
+              std::int16_t number);
+};
+
+void PutRobber(const WritableField&, std::int16_t, PortRecord& record, std::int16_t number) {
+  record.robber = number;
+}
+
+void PutClass(const WritableField&, std::int16_t port, PortRecord& record, std::int16_t number) {
+  if (!HasFixedClass(port) && number >= kFirstTradingClass && number <= kLastTradingClass) {
+    record.port_class = number;
+  }
+}
+
+void PutOnHand(const WritableField& field, std::int16_t, PortRecord& record, std::int16_t number) {
+  record.on_hand[IndexOf(field.product)] = number;
+}
+
+void PutProduction(const WritableField& field, std::int16_t, PortRecord& record,
+                   std::int16_t number) {
+  record.production[IndexOf(field.product)] = number;
+}
+
+void PutPriceChange(const WritableField& field, std::int16_t, PortRecord& record,
+                    std::int16_t number) {
+  record.price_change[IndexOf(field.product)] = number;
+}
+
+constexpr std::array<HeldSlot, 5> kHeldSlots = {{
+    {field_rules::HeldRobber, PutRobber},
+    {field_rules::HeldClass, PutClass},
+    {field_rules::HeldOnHand, PutOnHand},
+    {field_rules::HeldProduction, PutProduction},
+    {field_rules::HeldPriceChange, PutPriceChange},
+}};
+
+} // namespace
+
 std::span<const WritableField> WritableFields() {
   return kWritableFields;
 }
@@ -250,6 +293,15 @@ FieldOutcome ApplyFieldRule(const WritableField& field, std::int16_t port, const
     }
   }
   return field.rule(field, record, answer);
+}
+
+void PutHeldNumber(const WritableField& field, std::int16_t port, PortRecord& record,
+                   std::int16_t number) {
+  for (const HeldSlot& slot : kHeldSlots) {
+    if (slot.held == field.held) {
+      slot.put(field, port, record, number);
+    }
+  }
 }
 
 } // namespace dockward

@@ -148,4 +148,11 @@ constexpr bool Writes(const WritableField& field, FieldSpot spot) {
 FieldOutcome ApplyFieldRule(const WritableField& field, std::int16_t port, const PortRecord& record,
                             const FieldAnswer& answer);
 
+// Puts the number into the port's record where held finds it, as a pass after the accepted
+// answer would load it: a class only where the port's class can change, and only a trading
+// class; nothing for a name. A check of several answers together holds each against the
+// record as all of them leave it.
+void PutHeldNumber(const WritableField& field, std::int16_t port, PortRecord& record,
+                   std::int16_t number);
+
 } // namespace dockward

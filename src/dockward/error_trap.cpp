@@ -12,6 +12,7 @@ namespace dockward {
 namespace {
 
 constexpr int kReturnPauseMs = 500;
+constexpr std::string_view kReturnRequest = "Hit any key to return to system";
 
 constexpr std::string_view kProgramName = "DOCKWARD";
 
@@ -108,12 +109,21 @@ void WaitForKeyToReturn(TrapContext& context) {
   }
   Console& console = *context.output;
   console.EndLine();
-  console.PrintText("Hit any key to return to system", false);
+  console.PrintText(kReturnRequest, false);
   console.ShowCursor(false);
   console.Flush();
   platform.clock->Sleep(kReturnPauseMs);
   context.keyboard->DiscardTypeAhead();
-  context.keyboard->WaitForKeyPress();
+  // A stop or a new size meanwhile ends no run: the request is shown again where the console
+  // goes on, if the shell wrote below it, and the key still awaited.
+  for (TerminalChange change = context.keyboard->WaitForKeyPress(); change != TerminalChange::kNone;
+       change = context.keyboard->WaitForKeyPress()) {
+    if (console.Resume(change)) {
+      console.PrintText(kReturnRequest, false);
+    }
+    console.ShowCursor(false);
+    console.Flush();
+  }
   console.HideCursor();
   console.EndLine();
 }

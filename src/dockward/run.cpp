@@ -27,6 +27,11 @@ int EndRun(DataFile& file, Console& output, std::optional<Console>& screen, int 
   CloseDataFile(file);
   output.Finish();
   if (screen) {
+    // The terminal shows only what was typed, and a run that ends in the middle of an answer
+    // (a break, a reader gone) would leave the shell's prompt behind it.
+    if (screen->Cursor().column > 1) {
+      screen->EndLine();
+    }
     screen->Finish();
   }
   return status;

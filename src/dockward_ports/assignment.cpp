@@ -50,26 +50,4 @@ GivenValue ValueFromNumber(const WritableField& field, std::optional<std::int16_
   return {std::string(text), number, {}};
 }
 
-std::optional<std::string> AssignField(PortBook& book, std::int16_t port,
-                                       const WritableField& field, const GivenValue& value,
-                                       std::string_view shown) {
-  // Only a refusal is told, so only a refusal pays for its words.
-  const auto subject = [&] {
-    return "port " + std::to_string(port) + ": " + std::string(field.name) + " " +
-           std::string(shown);
-  };
-  if (!value.problem.empty()) {
-    return subject() + " " + value.problem;
-  }
-  const FieldOutcome outcome =
-      ApplyFieldRule(field, port, book.Port(port).record, FieldAnswer{value.text, value.number});
-  if (outcome.refusal) {
-    const std::string reason =
-        outcome.refusal->reason.empty() ? std::string() : " " + outcome.refusal->reason;
-    return subject() + reason + ": " + std::string(outcome.refusal->text);
-  }
-  book.Apply(port, outcome);
-  return std::nullopt;
-}
-
 } // namespace dockward::ports

@@ -1,11 +1,9 @@
 #pragma once
 
-// One value that a script gives a field, checked by the field's rule against the port as it
-// stands and, when accepted, taken into the port's changed bytes: as if typed at dockward's
-// prompt in a pass of its own. set and apply both assign this way.
+// One value that a script gives a field, read as the field's rule takes it. set and apply both
+// read their values this way.
 
 #include "datafile/field_rules.h"
-#include "dockward_ports/port_book.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,11 +26,5 @@ GivenValue ValueFromText(const WritableField& field, std::string_view text);
 // From a number that a JSON line gives; a number beyond 16 bits is given as nothing.
 GivenValue ValueFromNumber(const WritableField& field, std::optional<std::int16_t> number,
                            std::string_view text);
-
-// The refusal of the value, "port 17: fuel_ore_on_hand 5000 is more than ...: It must ...",
-// or nothing once it is taken. shown is the value as the message quotes it.
-std::optional<std::string> AssignField(PortBook& book, std::int16_t port,
-                                       const WritableField& field, const GivenValue& value,
-                                       std::string_view shown);
 
 } // namespace dockward::ports

@@ -13,7 +13,6 @@
 #include "services/error.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,7 +57,7 @@ std::string ChangeLines(std::int16_t port, const PortState& state) {
 }
 
 // Every port the run has read, read again under the lock and checked again.
-void RecheckEveryPort(PortBook& book, const PortRecheck& recheck, std::FILE* err) {
+void RecheckEveryPort(PortBook& book, const PortRecheck& recheck, ScriptOutput* err) {
   std::vector<std::int16_t> ports;
   for (const auto& entry : book.Ports()) {
     ports.push_back(entry.first);
@@ -106,9 +105,10 @@ void TellChanges(const PortBook& book, const Outputs& outputs, const WriteMode& 
   if (!mode.dry_run && !mode.verbose) {
     return;
   }
-  std::fwrite(lines.data(), 1, lines.size(), outputs.out);
-  const bool failed = std::fflush(outputs.out) != 0 || std::ferror(outputs.out) != 0;
-  const int cause = errno;
+  outputs.out->Write(lines);
+  const int cause = outputs.out->Flush();
+  const bool failed = cause != 0;
+  const bool reader_gone = failed && outputs.streams->IsReaderGone(cause);
   if (mode.verbose) {
     const auto fields = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
     const std::string summary = std::string(mode.tally) + ", " + std::to_string(ports) +
@@ -118,9 +118,9 @@ void TellChanges(const PortBook& book, const Outputs& outputs, const WriteMode& 
     ReportProblem(outputs.err, summary);
   }
   if (failed && !mode.dry_run) {
-    RaiseError(cause == EPIPE ? kReaderGone : kOutputFailed,
+    RaiseError(reader_gone ? kReaderGone : kOutputFailed,
                std::string("standard output: ") +
-                   (cause == EPIPE ? "its reader went away" : "write error") +
+                   (reader_gone ? "its reader went away" : "write error") +
                    "; every change was written");
   }
 }

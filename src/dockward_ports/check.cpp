@@ -7,7 +7,6 @@
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/subcommand_registry.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -46,7 +45,8 @@ void CheckStoredOnly(std::vector<Finding>& found, std::int16_t port, const PortS
   if (!HasFixedClass(port) && stored_class != state.record.port_class) {
     found.push_back({port, "class", "stored_class", stored_class,
                      "as stored disagrees with class " + std::to_string(state.record.port_class) +
-                         " from the signs of the price changes"});
+                         " from the signs of the price changes; set " + std::to_string(port) +
+                         " class=" + std::to_string(state.record.port_class) + " mends it"});
   }
 }
 
@@ -112,7 +112,7 @@ int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs)
     CheckNumbers(found, port, state);
   }
   const std::string out = line.json ? JsonReport(found) : TextReport(found);
-  std::fwrite(out.data(), 1, out.size(), outputs.out);
+  outputs.out->Write(out);
   return found.empty() ? kSuccess : kFoundSomething;
 }
 

@@ -38,8 +38,7 @@ constexpr OptionSet kProgramOptions = {Option::kHelp, Option::kVersion, Option::
 constexpr OptionSet kEverySubcommandsOptions = {Option::kHelp, Option::kVersion};
 
 [[noreturn]] void RaiseUsage(std::string detail) {
-  RaiseError(kUsageError,
-             std::move(detail) + "\nTry 'dockward-ports --help' for more information.");
+  RaiseError(kUsageError, std::move(detail));
 }
 
 bool TakesOption(const SubcommandDefinition* definition, Option option) {

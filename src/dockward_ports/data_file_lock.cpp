@@ -26,15 +26,15 @@ bool TakeLock(DataFile& file, int wait_ms) {
 
 // A data file that could only be opened for reading can't be written, nor locked for writing:
 // it fails as its first write would.
-DataFileLock::DataFileLock(DataFile& file, std::FILE* err) : file_(file) {
+DataFileLock::DataFileLock(DataFile& file, ScriptOutput* err) : file_(file) {
   if (file_.access == FileAccess::kReadOnly) {
-    RaiseError(errors::kPathFileAccess);
+    RaiseFileError(errors::kPathFileAccess, file_.name);
   }
   if (TakeLock(file_, kQuietWaitMs)) {
     return;
   }
   ReportProblem(err, "waiting for another dockward-ports run to finish with " + file_.name);
-  std::fflush(err);
+  err->Flush();
   if (!TakeLock(file_, kLongestWaitMs - kQuietWaitMs)) {
     RaiseError(errors::kPathFileAccess, "another dockward-ports run held " + file_.name +
                                             " for 30 seconds; gave up, nothing written");

@@ -4,16 +4,15 @@
 // records that a run writes are read for the last time, and given up once its journal is gone.
 // Another run waits for it; the game and dockward, which never ask for it, are never held up.
 
+#include "dockward_ports/script_output.h"
 #include "services/file/data_file.h"
-
-#include <cstdio>
 
 namespace dockward::ports {
 
 class DataFileLock {
 public:
   // Waits for the lock, saying so on err after a second; after half a minute raises 75.
-  DataFileLock(DataFile& file, std::FILE* err);
+  DataFileLock(DataFile& file, ScriptOutput* err);
   DataFileLock(const DataFileLock&) = delete;
   DataFileLock& operator=(const DataFileLock&) = delete;
   ~DataFileLock();

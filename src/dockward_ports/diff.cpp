@@ -9,7 +9,6 @@
 #include "services/error.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 namespace dockward::ports {
@@ -70,7 +69,7 @@ int RunDiff(FileSystem& files, const CommandLine& line, const Outputs& outputs) 
     out += (line.reverse ? MakeRestoreLine(port, there, here) : MakeRestoreLine(port, here, there))
                .text;
   }
-  std::fwrite(out.data(), 1, out.size(), outputs.out);
+  outputs.out->Write(out);
   return out.empty() ? kSuccess : kFoundSomething;
 }
 

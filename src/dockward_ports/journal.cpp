@@ -17,6 +17,9 @@ constexpr std::size_t kCountBytes = 4;
 constexpr std::size_t kEntryHeadBytes = 8;
 constexpr std::size_t kChecksumBytes = 8;
 constexpr std::size_t kReadPiece = 65536;
+// Far more than the old bytes of every field of all 400 ports: what is longer is no journal of
+// this program, and is read no further.
+constexpr std::size_t kLargestJournal = std::size_t{1} << 20;
 constexpr int kBitsPerByte = 8;
 
 std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
@@ -51,12 +54,15 @@ public:
     }
     return value;
   }
-  std::optional<std::span<const std::uint8_t>> Bytes(std::size_t width) {
+  // The width as the journal gives it, which on a 32-bit machine may be more than a size_t
+  // holds.
+  std::optional<std::span<const std::uint8_t>> Bytes(std::uint64_t width) {
     if (bytes_.size() - at_ < width) {
       return std::nullopt;
     }
-    at_ += width;
-    return bytes_.subspan(at_ - width, width);
+    const auto taken = static_cast<std::size_t>(width);
+    at_ += taken;
+    return bytes_.subspan(at_ - taken, taken);
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
 
@@ -176,7 +182,7 @@ std::optional<std::vector<std::uint8_t>> ReadJournalFile(FileSystem& files,
       const int number = files.Failure(read.error, FileOperation::kRead).error_number;
       RaiseError(number, name + " can't be read: " + NumberedErrorText(number));
     }
-    if (read.value == 0) {
+    if (read.value == 0 || bytes.size() > kLargestJournal) {
       break;
     }
     bytes.insert(bytes.end(), piece.begin(), piece.begin() + read.value);

@@ -1,6 +1,7 @@
 #include "dockward_ports/json_line.h"
 
 #include "datafile/writable_fields.h"
+#include "dockward_ports/problem_report.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,6 +16,18 @@ using Json = nlohmann::json;
 // The keys that show --json writes: the port, the fields, and the name of each user a field
 // names.
 constexpr std::size_t kMostMembers = 1 + kWritableFields.size() + kUserNameFieldCount;
+
+// The library's message quotes what it last read, which may be most of the line: that much of
+// it as a message quotes of any value.
+std::string WithQuoteCut(std::string_view message) {
+  const std::size_t quote = message.find('\'');
+  if (quote == message.npos || !message.ends_with('\'') || quote + 1 == message.size()) {
+    return std::string(message);
+  }
+  const std::string_view read = message.substr(quote + 1, message.size() - quote - 2);
+  const std::string cut = CutForMessage(read);
+  return std::string(message.substr(0, quote + 1)) + cut + (cut.size() == read.size() ? "'" : "");
+}
 
 // Builds the line's members as the parser meets them and stops at the first thing that is no
 // member of a flat object. Each method answers whether to go on.
@@ -89,7 +102,7 @@ public:
     const std::size_t colon = message.find(": ", column == message.npos ? 0 : column);
     message = colon == message.npos ? message : message.substr(colon + 2);
     return Refuse("malformed JSON at column " + std::to_string(position) + ": " +
-                  std::string(message));
+                  WithQuoteCut(message));
   }
 
 private:

@@ -3,10 +3,27 @@
 #include "services/error.h"
 #include "services/platform/native_platform.h"
 
-#include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace {
+
+// The last report, of a failure that the run itself could not report; told in pieces, so that
+// nothing is allocated for it.
+int ReportInternalError(dockward::ScriptStreams* streams, std::string_view what) {
+  if (streams != nullptr) {
+    using dockward::StandardOutput;
+    streams->Write(StandardOutput::kMessages, "dockward-ports: internal error: ");
+    streams->Write(StandardOutput::kMessages, what);
+    streams->Write(StandardOutput::kMessages, "\n");
+  }
+  return dockward::ports::kInternalError;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   using namespace dockward;
@@ -14,7 +31,9 @@ int main(int argc, char** argv) {
   if (!NativePlatform::PrepareProcess()) {
     return errors::kPathFileAccess;
   }
+  std::unique_ptr<ScriptStreams> streams;
   try {
+    streams = MakeNativeScriptStreams();
     const auto files = MakeNativeFileSystem();
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     std::vector<const char*> words;
@@ -22,12 +41,10 @@ int main(int argc, char** argv) {
     for (const std::string& argument : arguments) {
       words.push_back(argument.c_str());
     }
-    return ports::RunPorts(*files, words, {stdout, stderr});
+    return ports::RunPorts(*files, *streams, words);
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "dockward-ports: internal error: %s\n", failure.what());
-    return ports::kInternalError;
+    return ReportInternalError(streams.get(), failure.what());
   } catch (...) {
-    std::fputs("dockward-ports: internal error: an unknown failure\n", stderr);
-    return ports::kInternalError;
+    return ReportInternalError(streams.get(), "an unknown failure");
   }
 }

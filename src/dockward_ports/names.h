@@ -23,7 +23,8 @@ struct NameReading {
   std::string problem;
 };
 
-// 1 to 20 characters, each the glyph of a byte that can be typed: 32 to 255 except 127.
+// 1 to 20 characters, each the glyph of a byte that dockward's line editor can store: 32 to 255
+// but 127, and the bytes of the control keys that it types as characters.
 NameReading ReadNameToStore(std::string_view utf8);
 
 } // namespace dockward::ports

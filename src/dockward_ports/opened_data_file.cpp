@@ -3,13 +3,21 @@
 #include "dockward_ports/data_file_lock.h"
 #include "dockward_ports/journal.h"
 #include "dockward_ports/recovery.h"
+#include "services/error.h"
+
+#include <string>
 
 namespace dockward::ports {
 
 // The lock first, so that a run that is still writing is never undone: once it has it, the
 // journal it finds is one that no run is still writing.
-OpenedDataFile::OpenedDataFile(FileSystem& files, std::FILE* err) : open_{OpenDataFile(files)} {
-  if (JournalExists(files, JournalName(open_.file))) {
+OpenedDataFile::OpenedDataFile(FileSystem& files, ScriptOutput* err) : open_{OpenDataFile(files)} {
+  const std::string journal = JournalName(open_.file);
+  if (JournalExists(files, journal)) {
+    if (open_.file.access == FileAccess::kReadOnly) {
+      RaiseError(errors::kPathFileAccess, open_.file.name + " can only be read, so " + journal +
+                                              " beside it can't be put back");
+    }
     const DataFileLock lock(open_.file, err);
     recovered_ = RecoverJournal(open_.file, err);
   }

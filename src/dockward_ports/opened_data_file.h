@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dockward_ports/script_output.h"
 #include "services/file/data_file.h"
 #include "services/platform/platform.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace dockward::ports {
@@ -14,7 +14,7 @@ namespace dockward::ports {
 // first, saying so on err, so that no subcommand sees the half of a run's changes.
 class OpenedDataFile {
 public:
-  OpenedDataFile(FileSystem& files, std::FILE* err);
+  OpenedDataFile(FileSystem& files, ScriptOutput* err);
 
   DataFile& File() { return open_.file; }
   // Whether a journal was found.

@@ -16,12 +16,6 @@ struct StoreInBytes {
 
 } // namespace
 
-void StoreOutcome(PortBytes& bytes, const FieldOutcome& outcome) {
-  for (const FieldStore& store : outcome.stores) {
-    std::visit(StoreInBytes{bytes}, store);
-  }
-}
-
 PortState& PortBook::Port(std::int16_t port) {
   const auto found = ports_.find(port);
   if (found != ports_.end()) {
@@ -54,10 +48,16 @@ std::optional<std::string> PortBook::RobberName(std::int16_t robber) {
   return users_[robber] = ReadUserName(*file_, robber);
 }
 
-void PortBook::Apply(std::int16_t port, const FieldOutcome& outcome) {
+void PortBook::Change(std::int16_t port, const PortBytes& changed) {
   PortState& state = Port(port);
-  StoreOutcome(state.changed, outcome);
+  state.changed = changed;
   DecodePortRecord(port, state.changed, state.record);
+}
+
+void PutStores(PortBytes& bytes, std::span<const FieldStore> stores) {
+  for (const FieldStore& store : stores) {
+    std::visit(StoreInBytes{bytes}, store);
+  }
 }
 
 } // namespace dockward::ports

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace dockward::ports {
@@ -20,9 +21,6 @@ struct PortState {
   // Loaded from changed, as the next pass of the editor would load it.
   PortRecord record;
 };
-
-// Writes the stores of an accepted outcome into a record's bytes.
-void StoreOutcome(PortBytes& bytes, const FieldOutcome& outcome);
 
 class PortBook {
 public:
@@ -35,8 +33,8 @@ public:
   std::optional<std::string> RobberName(std::int16_t robber);
   // Reads the port's record again, as the file now holds it, and forgets its changes.
   void Reload(std::int16_t port);
-  // Writes the stores into the port's changed bytes and loads its record from them again.
-  void Apply(std::int16_t port, const FieldOutcome& outcome);
+  // Takes the bytes as the port's changed bytes and loads its record from them again.
+  void Change(std::int16_t port, const PortBytes& changed);
 
   const std::map<std::int16_t, PortState>& Ports() const { return ports_; }
   DataFile& File() { return *file_; }
@@ -48,5 +46,8 @@ private:
   std::map<std::int16_t, PortState> ports_;
   std::map<std::int16_t, std::string> users_;
 };
+
+// Writes each store into the record's bytes, in order.
+void PutStores(PortBytes& bytes, std::span<const FieldStore> stores);
 
 } // namespace dockward::ports

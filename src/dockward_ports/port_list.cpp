@@ -36,12 +36,17 @@ std::int16_t PortOf(std::string_view item, std::string_view number) {
 } // namespace
 
 std::optional<std::int16_t> ReadPortNumber(std::string_view text) {
-  // No number of more than four digits is a port, and four keep the sum small.
-  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != text.npos) {
+  if (text.empty() || text.find_first_not_of("0123456789") != text.npos) {
+    return std::nullopt;
+  }
+  // A plain integer may have leading zeros; past them, no number of more than three digits is
+  // a port, and three keep the sum small.
+  const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+  if (digits.size() > 3) {
     return std::nullopt;
   }
   int port = 0;
-  for (const char digit : text) {
+  for (const char digit : digits) {
     port = port * 10 + (digit - '0');
   }
   if (port < kFirstPort || port > kLastPort) {

@@ -3,7 +3,10 @@
 #include "services/codepage/utf8.h"
 #include "services/error.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <span>
 
 namespace dockward::ports {
@@ -14,8 +17,27 @@ constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kDelete = 0x7f;
 constexpr char32_t kLastC1Control = 0x9f;
 
-bool IsControl(char32_t character) {
-  return character < kFirstPrintable || (character >= kDelete && character <= kLastC1Control);
+// The ranges of characters that a message shows as escapes.
+struct CharacterRange {
+  char32_t first;
+  char32_t last;
+};
+
+constexpr std::array<CharacterRange, 5> kEscapedRanges = {{
+    {0, kFirstPrintable - 1},
+    {kDelete, kLastC1Control},
+    {0x2028, 0x2029}, // line and paragraph separators
+    {0x202a, 0x202e}, // embeddings and overrides of the direction
+    {0x2066, 0x2069}, // isolates of the direction
+}};
+
+constexpr std::size_t kLongestQuote = 80;
+constexpr std::string_view kEllipsis = "...";
+
+bool IsEscaped(char32_t character) {
+  return std::any_of(kEscapedRanges.begin(), kEscapedRanges.end(), [&](const CharacterRange& r) {
+    return character >= r.first && character <= r.last;
+  });
 }
 
 void AppendEscaped(std::string& out, std::span<const std::uint8_t> bytes) {
@@ -38,7 +60,7 @@ std::string PrintableProblem(std::string_view problem) {
   while (at < bytes.size()) {
     const Utf8Piece piece = DecodeUtf8Piece(bytes.subspan(at));
     const std::span<const std::uint8_t> taken = bytes.subspan(at, piece.length);
-    if (piece.kind == Utf8PieceKind::kCharacter && !IsControl(piece.character)) {
+    if (piece.kind == Utf8PieceKind::kCharacter && !IsEscaped(piece.character)) {
       out.append(problem.substr(at, piece.length));
     } else {
       AppendEscaped(out, taken);
@@ -48,9 +70,29 @@ std::string PrintableProblem(std::string_view problem) {
   return out;
 }
 
-void ReportProblem(std::FILE* stream, std::string_view problem) {
-  const std::string line = "dockward-ports: " + PrintableProblem(problem) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stream);
+std::string CutForMessage(std::string_view value) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    // A character starts at every byte that does not continue one.
+    if ((static_cast<std::uint8_t>(value[at]) & 0xC0) != 0x80 && characters++ == kLongestQuote) {
+      return std::string(value.substr(0, at)).append(kEllipsis);
+    }
+  }
+  return std::string(value);
+}
+
+std::string QuotedText(std::string_view text) {
+  std::string cut = CutForMessage(text);
+  const bool was_cut = cut.size() != text.size();
+  if (was_cut) {
+    cut.resize(cut.size() - kEllipsis.size());
+  }
+  return nlohmann::json(cut).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+         (was_cut ? std::string(kEllipsis) : std::string());
+}
+
+void ReportProblem(ScriptOutput* stream, std::string_view problem) {
+  stream->Write("dockward-ports: " + PrintableProblem(problem) + "\n");
 }
 
 std::string NumberedErrorText(int number) {

@@ -26,7 +26,7 @@ int PutBack(DataFile& file, const Journal& journal) {
   return TryFlushDataFile(file);
 }
 
-bool RecoverJournal(DataFile& file, std::FILE* err) {
+bool RecoverJournal(DataFile& file, ScriptOutput* err) {
   const std::string name = JournalName(file);
   const std::optional<std::vector<std::uint8_t>> bytes = ReadJournalFile(*file.files, name);
   if (!bytes) {

@@ -3,9 +3,8 @@
 // Putting back what a run that was cut short left half written, from its journal.
 
 #include "dockward_ports/journal.h"
+#include "dockward_ports/script_output.h"
 #include "services/file/data_file.h"
-
-#include <cstdio>
 
 namespace dockward::ports {
 
@@ -17,6 +16,6 @@ int PutBack(DataFile& file, const Journal& journal);
 // back; then removes it and says so on err. A torn journal, or one of another file, is removed
 // without putting anything back. The caller holds the lock. Gives whether there was a journal;
 // a failure raises its number, and the journal stays for the next run.
-bool RecoverJournal(DataFile& file, std::FILE* err);
+bool RecoverJournal(DataFile& file, ScriptOutput* err);
 
 } // namespace dockward::ports

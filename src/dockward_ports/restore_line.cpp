@@ -1,10 +1,9 @@
 #include "dockward_ports/restore_line.h"
 
 #include "datafile/field_rules.h"
-#include "datafile/fields.h"
 #include "dockward_ports/assignment.h"
-#include "dockward_ports/port_book.h"
 #include "dockward_ports/shown_values.h"
+#include "dockward_ports/wanted_state.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,78 +11,44 @@ namespace dockward::ports {
 
 namespace {
 
-struct Record {
-  Record(std::int16_t port, const PortBytes& record_bytes) : bytes(record_bytes) {
-    DecodePortRecord(port, bytes, record);
-  }
-  PortBytes bytes;
-  PortRecord record;
-};
-
-// The value as apply reads it from the line, then given to the field's rule on the record as
-// the fields taken before left it: the stores, or the refusal.
-struct Trial {
-  FieldOutcome outcome;
-  std::string refusal;
-};
-
-Trial TryField(const WritableField& field, std::int16_t port, const Record& now,
-               const nlohmann::json& value) {
-  const GivenValue given = value.is_string()
-                               ? ValueFromText(field, value.get<std::string>())
-                               : ValueFromNumber(field, value.get<std::int16_t>(), value.dump());
-  const std::string subject =
-      "port " + std::to_string(port) + ": " + std::string(field.name) + " " + value.dump();
-  if (!given.problem.empty()) {
-    return {{}, subject + " " + given.problem};
-  }
-  FieldOutcome outcome =
-      ApplyFieldRule(field, port, now.record, FieldAnswer{given.text, given.number});
-  std::string refusal;
-  if (outcome.refusal) {
-    refusal = subject + (outcome.refusal->reason.empty() ? "" : " " + outcome.refusal->reason) +
-              ": " + std::string(outcome.refusal->text);
-  }
-  return {std::move(outcome), std::move(refusal)};
+// The value as apply reads it from a line.
+GivenValue GivenAs(const WritableField& field, const nlohmann::json& value) {
+  return value.is_string() ? ValueFromText(field, value.get<std::string>())
+                           : ValueFromNumber(field, value.get<std::int16_t>(), value.dump());
 }
 
 } // namespace
 
 RestoreLine MakeRestoreLine(std::int16_t port, const PortBytes& from, const PortBytes& to) {
-  Record now(port, from);
-  const Record wanted(port, to);
-  std::vector<std::pair<const WritableField*, nlohmann::json>> differing;
+  PortRecord now;
+  PortRecord wanted_record;
+  DecodePortRecord(port, from, now);
+  DecodePortRecord(port, to, wanted_record);
+  RestoreLine restore;
+  nlohmann::ordered_json line;
+  WantedPort wanted;
   for (const WritableField& field : WritableFields()) {
-    nlohmann::json value = ShownValue(field, wanted.bytes, wanted.record);
-    if (ShownValue(field, now.bytes, now.record) != value) {
-      differing.emplace_back(&field, std::move(value));
+    const nlohmann::json value = ShownValue(field, to, wanted_record);
+    if (ShownValue(field, from, now) == value) {
+      continue;
+    }
+    if (line.empty()) {
+      line[std::string(kPortKey)] = port;
+    }
+    line[std::string(field.name)] = value;
+    GivenValue given = GivenAs(field, value);
+    if (!given.problem.empty()) {
+      restore.refusals.push_back("port " + std::to_string(port) + ": " + std::string(field.name) +
+                                 " " + value.dump() + " " + given.problem);
+    } else {
+      wanted.Want(field, WantedField{std::move(given), value.dump(), 0});
     }
   }
-  RestoreLine restore;
-  if (differing.empty()) {
+  if (line.empty()) {
     return restore;
   }
-  nlohmann::ordered_json line;
-  line[std::string(kPortKey)] = port;
-  while (!differing.empty()) {
-    auto taken = differing.begin();
-    Trial trial;
-    for (; taken != differing.end(); ++taken) {
-      trial = TryField(*taken->first, port, now, taken->second);
-      if (trial.refusal.empty()) {
-        break;
-      }
-    }
-    if (taken == differing.end()) {
-      taken = differing.begin();
-      trial = TryField(*taken->first, port, now, taken->second);
-      restore.refusals.push_back(trial.refusal);
-    } else {
-      StoreOutcome(now.bytes, trial.outcome);
-      DecodePortRecord(port, now.bytes, now.record);
-    }
-    line[std::string(taken->first->name)] = taken->second;
-    differing.erase(taken);
+  for (FieldRefusal& refusal : CheckWantedPort(port, from, wanted).refusals) {
+    restore.refusals.push_back(std::move(refusal.text));
   }
   restore.text = line.dump() + "\n";
   return restore;

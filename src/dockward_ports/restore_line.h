@@ -14,15 +14,14 @@ namespace dockward::ports {
 struct RestoreLine {
   // The line with its line end; empty when no writable value differs.
   std::string text;
-  // The values of the line that apply would refuse, such as an empty name or a damaged
-  // number: "port 7: last_ship \"\" is not 1 to 20 characters long".
+  // What apply would refuse of the line, such as an empty name or a damaged number:
+  // "port 7: last_ship \"\" is not 1 to 20 characters long".
   std::vector<std::string> refusals;
 };
 
 // The line that makes a port whose record holds from hold what to holds: port, then each
-// writable key whose value differs, with to's value, each read and checked as apply reads and
-// checks it. The keys stand in an order in which the rules take them one after another, since
-// a stock may have to wait for its production to grow first; a refused value comes last.
+// writable key whose value differs, with to's value, in the order of the record screen; the
+// line is read and checked as apply reads and checks it, against from.
 RestoreLine MakeRestoreLine(std::int16_t port, const PortBytes& from, const PortBytes& to);
 
 } // namespace dockward::ports

@@ -8,7 +8,6 @@
 #include "dockward_ports/subcommand_registry.h"
 #include "services/error.h"
 
-#include <cerrno>
 #include <exception>
 #include <string>
 
@@ -16,16 +15,17 @@ namespace dockward::ports {
 
 namespace {
 
-void WriteText(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
+// After the message of every wrong command line, on a line of its own.
+constexpr std::string_view kTryHelp = "Try 'dockward-ports --help' for more information.\n";
 
-// The message of a numbered error: what the run says about it, else the error's own text.
+// The message of a numbered error: what the run says about it, else the error's own text after
+// the name of the file that failed.
 std::string MessageOf(const RunError& error) {
   if (!error.Detail().empty()) {
     return error.Detail();
   }
-  return "cxdata.dat: " + NumberedErrorText(error.Number());
+  const std::string file = error.File().empty() ? std::string() : error.File() + ": ";
+  return file + NumberedErrorText(error.Number());
 }
 
 // As git -C does: every name from then on, the data file's and those of the command line, is
@@ -43,11 +43,11 @@ void EnterDirectory(FileSystem& files, const std::string& directory) {
 
 int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   if (line.help) {
-    WriteText(outputs.out, HelpText(line.subcommand));
+    outputs.out->Write(HelpText(line.subcommand));
     return kSuccess;
   }
   if (line.version) {
-    WriteText(outputs.out, VersionText());
+    outputs.out->Write(VersionText());
     return kSuccess;
   }
   EnterDirectory(files, line.directory);
@@ -61,33 +61,38 @@ int StatusAfterOutput(int status, const Outputs& outputs) {
   if (status == kOutputFailed || status == kReaderGone) {
     return status;
   }
-  if (std::fflush(outputs.out) == 0 && !std::ferror(outputs.out)) {
+  const int error = outputs.out->Flush();
+  if (error == 0) {
     return status;
   }
-#ifdef EPIPE
-  if (errno == EPIPE) {
+  if (outputs.streams->IsReaderGone(error)) {
     return kReaderGone;
   }
-#endif
   ReportProblem(outputs.err, "standard output: write error");
   return status == kSuccess || status == kFoundSomething ? kOutputFailed : status;
 }
 
 } // namespace
 
-int RunPorts(FileSystem& files, std::span<const char* const> arguments, const Outputs& outputs) {
+int RunPorts(FileSystem& files, ScriptStreams& streams, std::span<const char* const> arguments) {
+  ScriptOutput results(streams, StandardOutput::kResults, true);
+  ScriptOutput messages(streams, StandardOutput::kMessages, false);
+  const Outputs outputs{&results, &messages, &streams};
   int status = kSuccess;
   try {
     status = RunSubcommand(files, ParseCommandLine(arguments), outputs);
   } catch (const RunError& error) {
     ReportProblem(outputs.err, MessageOf(error));
+    if (error.Number() == kUsageError) {
+      outputs.err->Write(kTryHelp);
+    }
     status = error.Number();
   } catch (const std::exception& failure) {
     ReportProblem(outputs.err, std::string("internal error: ") + failure.what());
     status = kInternalError;
   }
   status = StatusAfterOutput(status, outputs);
-  std::fflush(outputs.err);
+  outputs.err->Flush();
   ActOnHeldSignal();
   return status;
 }

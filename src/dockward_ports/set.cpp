@@ -7,11 +7,11 @@
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/wanted_state.h"
 #include "services/error.h"
 
 #include <array>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -47,19 +47,12 @@ Assignment ReadAssignment(std::string_view operand) {
   return {field, std::string(operand.substr(equals + 1))};
 }
 
-// The value as a message quotes it: a name as a JSON string, with anything that is no UTF-8
-// shown as the replacement character.
+// The value as a message quotes it: a name as a JSON string.
 std::string Quoted(const WritableField& field, const std::string& value) {
   if (field.answer != AnswerKind::kText) {
-    return value.empty() ? "\"\"" : value;
+    return value.empty() ? "\"\"" : CutForMessage(value);
   }
-  return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::optional<std::string> Assign(PortBook& book, std::int16_t port, const Assignment& assignment) {
-  return AssignField(book, port, *assignment.field,
-                     ValueFromText(*assignment.field, assignment.value),
-                     Quoted(*assignment.field, assignment.value));
+  return QuotedText(value);
 }
 
 int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
@@ -74,11 +67,23 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   std::size_t refused = 0;
+  WantedPorts wanted;
+  WantedPort& fields = wanted[*port];
   for (const Assignment& assignment : assignments) {
-    if (const std::optional<std::string> refusal = Assign(book, *port, assignment)) {
-      ReportProblem(outputs.err, *refusal);
+    const WritableField& field = *assignment.field;
+    GivenValue given = ValueFromText(field, assignment.value);
+    const std::string quoted = Quoted(field, assignment.value);
+    if (!given.problem.empty()) {
+      ReportProblem(outputs.err, "port " + std::to_string(*port) + ": " + std::string(field.name) +
+                                     " " + quoted + " " + given.problem);
       ++refused;
+    } else {
+      fields.Want(field, WantedField{std::move(given), quoted, 0});
     }
+  }
+  for (const FieldRefusal& refusal : CheckWantedPorts(book, wanted)) {
+    ReportProblem(outputs.err, refusal.text);
+    ++refused;
   }
   if (refused != 0) {
     RaiseError(kDataRefused, "set: " + std::to_string(refused) +
@@ -89,11 +94,9 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   const std::string tally =
       "set: " + std::to_string(count) + (count == 1 ? " assignment" : " assignments");
   WriteChanges(book, outputs, {line.dry_run, line.verbose, tally, "set", line.undo_file},
-               [&](std::int16_t) -> std::optional<std::string> {
-                 for (const Assignment& assignment : assignments) {
-                   if (std::optional<std::string> refusal = Assign(book, *port, assignment)) {
-                     return refusal;
-                   }
+               [&](std::int16_t again) -> std::optional<std::string> {
+                 if (std::optional<FieldRefusal> refusal = RecheckWantedPort(book, again, fields)) {
+                   return std::move(refusal->text);
                  }
                  return std::nullopt;
                });
@@ -102,15 +105,17 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
 
 constexpr std::string_view kSetHelp =
     R"(Usage: dockward-ports set PORT FIELD=VALUE... [--dry-run] [-v] [--undo FILE]
-Change fields of one port. Each assignment is checked by the rule of dockward's
-edit of that field, against the record as the assignments before it left it;
-only when every one is accepted are the bytes that differ written.
+Change fields of one port. The assignments are the port's wanted state, the
+later of a field's over the earlier; each is checked by the rule of dockward's
+edit of that field against the record as all of them leave it, also when the
+value is the one shown. Only when every one is accepted are the bytes that
+differ written.
 
 FIELD is one of name, class, last_ship, last_robber, fuel_ore_on_hand,
 organics_on_hand, equipment_on_hand, fuel_ore_production, organics_production,
 equipment_production, fuel_ore_price_change, organics_price_change,
 equipment_price_change. A number is a plain integer; a name is 1 to 20
-characters of code page 437 that can be typed; last_robber= or 0 sets nobody.
+characters that dockward can type; last_robber= or 0 sets nobody.
 
 Options:
       --dry-run    print what would change, write nothing

@@ -9,7 +9,6 @@
 #include "dockward_ports/subcommand_registry.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 namespace dockward::ports {
@@ -61,7 +60,7 @@ int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) 
       AppendTableLine(out, port, state);
     }
   }
-  std::fwrite(out.data(), 1, out.size(), outputs.out);
+  outputs.out->Write(out);
   return kSuccess;
 }
 

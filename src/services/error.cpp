@@ -44,6 +44,13 @@ void RaiseError(int number, std::string detail) {
   throw RunError(number, std::move(detail));
 }
 
+void RaiseFileError(int number, std::string file) {
+  if (number < 1 || number > 255) {
+    number = errors::kIllegalFunctionCall;
+  }
+  throw RunError(number, {}, std::move(file));
+}
+
 int CurrentError() {
   return current_error;
 }

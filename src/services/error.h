@@ -40,22 +40,28 @@ inline constexpr int kInvalidSyntax = 200;
 // In dockward-ports, RunPorts alone catches it, prints its detail and exits with its number.
 class RunError : public std::exception {
 public:
-  explicit RunError(int number, std::string detail = {})
-      : number_(number), detail_(std::move(detail)) {}
+  explicit RunError(int number, std::string detail = {}, std::string file = {})
+      : number_(number), detail_(std::move(detail)), file_(std::move(file)) {}
   int Number() const { return number_; }
   // What a program for scripts says about the failure besides its number; empty when the
   // number says it all.
   const std::string& Detail() const { return detail_; }
+  // The name of the file that failed, as it stands in the directory; empty for a failure of
+  // no file.
+  const std::string& File() const { return file_; }
   const char* what() const noexcept override;
 
 private:
   int number_;
   std::string detail_;
+  std::string file_;
 };
 
 // Raises number when it lies in 1..255, and error 5 for any other number.
 [[noreturn]] void RaiseError(int number);
 [[noreturn]] void RaiseError(int number, std::string detail);
+// The same for a failure of the file named.
+[[noreturn]] void RaiseFileError(int number, std::string file);
 
 // The number of the error being handled; 0 while none is.
 int CurrentError();

@@ -131,7 +131,7 @@ TEST(PortsCommandLineTest, RefusesAWrongValueOrPlaceOfAnOptionWith64) {
       ADD_FAILURE() << "accepted";
     } catch (const RunError& error) {
       EXPECT_EQ(error.Number(), 64);
-      EXPECT_EQ(error.Detail(), c.said + "\nTry 'dockward-ports --help' for more information.");
+      EXPECT_EQ(error.Detail(), c.said);
     }
   }
 }

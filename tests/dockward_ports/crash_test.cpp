@@ -1,17 +1,17 @@
 // Crash tests in the manner of SQLite's: a run of apply on a batch of ports is cut after each of
-// the changes it makes to the disk in turn, with what it had not yet brought to the disk lost
-// or kept, and the next command then finds the data file as it was before the run or as the
+// the changes it makes to the disk in turn, with what it had not yet brought to the disk lost,
+// kept or torn, and the next command then finds the data file as it was before the run or as the
 // whole run leaves it, byte for byte, and no journal beside it. The failures the file system
 // gives are errno values, so the test is built where the file system speaks errno: the POSIX
 // builds.
 
 #include "datafile_builder/data_file_builder.h"
 #include "dockward_ports/run.h"
+#include "support/captured_script_streams.h"
 #include "support/crash_file_system.h"
 #include "support/temp_dir.h"
 #include "support/working_directory.h"
 
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -57,12 +57,8 @@ protected:
   }
 
   static int Run(FileSystem& files, std::vector<const char*> arguments) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = RunPorts(files, arguments, {out, err});
-    std::fclose(out);
-    std::fclose(err);
-    return status;
+    test::CapturedScriptStreams streams;
+    return RunPorts(files, streams, arguments);
   }
 
   // The apply cut after its count-th change: what the disk holds after the cut.

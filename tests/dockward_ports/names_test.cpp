@@ -17,7 +17,10 @@ TEST(NamesTest, EveryByteHasItsOwnCharacterAndTheTypableOnesComeBack) {
     EXPECT_TRUE(seen.insert(utf8).second) << "two bytes read the same";
     EXPECT_EQ(CharacterCount(utf8), 1U);
     const NameReading back = ReadNameToStore(utf8);
-    if (byte >= 32 && byte != 127) {
+    // What typing stores in dockward: the printable bytes, and the control keys it types as
+    // characters.
+    const std::set<int> typed_controls = {1, 4, 15, 16, 17, 19, 22, 23, 24, 25, 26};
+    if ((byte >= 32 && byte != 127) || typed_controls.contains(byte)) {
       EXPECT_EQ(back.problem, "");
       EXPECT_EQ(back.stored, stored);
     } else {
@@ -46,7 +49,10 @@ TEST(NamesTest, ANameToStoreIs1To20TypableCharacters) {
       {"", ""},
       {"123456789012345678901", ""},
       {"a\tb", ""},
-      {"\u263a", ""},
+      {"\u263a\u2666\u263c\u25ba\u25c4\u203c\u25ac\u21a8\u2191\u2193\u2192",
+       "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a"},
+      {"\u263b", ""},
+      {"\u2190", ""},
       {"\u2302", ""},
       {std::string("a\0b", 3), ""},
       {"\u4e00", ""},

@@ -6,12 +6,13 @@
 #include "datafile_builder/data_file_builder.h"
 #include "datafile_builder/data_file_layout.h"
 #include "dockward_ports/run.h"
+#include "support/captured_script_streams.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
 #include "support/working_directory.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -43,11 +44,10 @@ protected:
   }
 
   int Run(std::vector<const char*> arguments) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = RunPorts(files_, arguments, {out, err});
-    out_ = TextOf(out);
-    err_ = TextOf(err);
+    test::CapturedScriptStreams streams;
+    const int status = RunPorts(files_, streams, arguments);
+    out_ = streams.out;
+    err_ = streams.err;
     return status;
   }
   int Apply(const std::string& lines) {
@@ -65,17 +65,6 @@ protected:
   test::Bytes before_;
   std::string out_;
   std::string err_;
-
-private:
-  static std::string TextOf(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
-      text += static_cast<char>(c);
-    }
-    std::fclose(stream);
-    return text;
-  }
 };
 
 // Lines out of order: the writes come in file order, only the fields that differ, with one
@@ -179,6 +168,17 @@ TEST_F(PortsRunTest, AnUndoFileThatFailsWritesNothing) {
   EXPECT_TRUE(files_.writes.empty());
   EXPECT_EQ(files_.created, std::vector<std::string>{"u.jsonl"});
   EXPECT_EQ(DataFileBytes(), before_);
+}
+
+// A message names the data file as it stands in the directory.
+TEST_F(PortsRunTest, AMessageNamesTheFileThatFailed) {
+  std::filesystem::rename(dir_.File("cxdata.dat"), dir_.File("CXDATA.DAT"));
+  files_.short_write_at = 1;
+  EXPECT_EQ(Run({"set", "5", "class=7"}), 61);
+  EXPECT_EQ(err_, "dockward-ports: CXDATA.DAT: Disk full (error 61); nothing written\n");
+  std::filesystem::remove(dir_.File("CXDATA.DAT"));
+  EXPECT_EQ(Run({"show", "5"}), 53);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: File not found (error 53)\n");
 }
 
 } // namespace

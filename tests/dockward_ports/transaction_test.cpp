@@ -6,12 +6,12 @@
 #include "datafile_builder/data_file_builder.h"
 #include "datafile_builder/data_file_layout.h"
 #include "dockward_ports/run.h"
+#include "support/captured_script_streams.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
 #include "support/working_directory.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -45,11 +45,10 @@ protected:
   }
 
   int Run(std::vector<const char*> arguments) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = RunPorts(files_, arguments, {out, err});
-    out_ = TextOf(out);
-    err_ = TextOf(err);
+    test::CapturedScriptStreams streams;
+    const int status = RunPorts(files_, streams, arguments);
+    out_ = streams.out;
+    err_ = streams.err;
     return status;
   }
   // Three fields of two ports.
@@ -70,7 +69,7 @@ protected:
   }
   // Calls change when port's record is read the second time: under the lock, after the
   // run read it first.
-  void OnSecondRead(int port, std::function<void()> change) {
+  void OnSecondRead(int port, const std::function<void()>& change) {
     files_.on_read = [port, change, reads = 0](const test::Transfer& transfer) mutable {
       if (transfer.position == layout::PortBase(port) && ++reads == 2) {
         change();
@@ -84,17 +83,6 @@ protected:
   test::Bytes before_;
   std::string out_;
   std::string err_;
-
-private:
-  static std::string TextOf(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
-      text += static_cast<char>(c);
-    }
-    std::fclose(stream);
-    return text;
-  }
 };
 
 // The journal is made and brought to the disk, with its directory, before the fields are
@@ -187,6 +175,20 @@ TEST_F(TransactionTest, AJournalLeftBehindIsPutBackByTheNextCommand) {
   EXPECT_EQ(DataFileBytes(), before_);
   EXPECT_FALSE(JournalLeft());
   EXPECT_EQ(Run({"check", "5-7"}), 0) << out_;
+}
+
+// A data file that may only be read can't take the old bytes: the journal stays.
+TEST_F(TransactionTest, AJournalBesideADataFileThatCanOnlyBeReadStays) {
+  files_.write_error = EIO;
+  files_.write_error_from = 3;
+  EXPECT_EQ(ApplyBatch(), 25);
+  files_ = {};
+  files_.open_errors = {EACCES, EACCES, 0};
+  EXPECT_EQ(Run({"show", "5"}), 75);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat can only be read, so cxdata.dat-journal beside it "
+                  "can't be put back\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_TRUE(JournalLeft());
 }
 
 TEST_F(TransactionTest, ATornJournalAndOneOfAnotherFileAreRemovedWithoutPuttingBack) {

@@ -194,7 +194,7 @@ namespace {
   if (!shown) {
     return shown;
   }
-  for (; col <= PtyScreen::kColumns; ++col) {
+  for (; col <= screen.Columns(); ++col) {
     const ScreenCell cell = screen.CellAt(row, col);
     if (cell.text != " ") {
       return ::testing::AssertionFailure()
@@ -221,7 +221,7 @@ std::string TrimRight(std::string text) {
 }
 
 int LastRowStartingWith(const PtyScreen& screen, std::string_view prefix) {
-  for (int row = PtyScreen::kRows; row >= 1; --row) {
+  for (int row = screen.Rows(); row >= 1; --row) {
     if (screen.RowText(row).starts_with(prefix)) {
       return row;
     }

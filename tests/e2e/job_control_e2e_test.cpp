@@ -2,11 +2,11 @@
 // terminal is as the shell had it, and when it goes on the line being typed goes on too.
 
 #include "e2e/dockward_fixture.h"
+#include "e2e/processes.h"
 
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -25,25 +25,6 @@ PortFields Port() {
   port.production = {50, 60, 70};
   port.price_change = {5, 7, 9};
   return port;
-}
-
-// The state letter of a process as the system shows it: R, S, T for stopped, ...; nothing
-// when there is no such process.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t name_end = line.rfind(')');
-  return name_end == std::string::npos || name_end + 2 >= line.size() ? '\0' : line[name_end + 2];
-}
-
-// The first child of pid; -1 while it has none.
-pid_t ChildOf(pid_t pid) {
-  const std::string id = std::to_string(pid);
-  std::ifstream children("/proc/" + id + "/task/" + id + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
 }
 
 class JobControlE2eTest : public DockwardTest {
@@ -165,6 +146,26 @@ TEST_F(JobControlE2eTest, AfterSigstopAndSigcontTheAnswerGoesOnInPlace) {
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
 }
 
+// The cursor moved back into the answer is still where the next key lands after the resume.
+TEST_F(JobControlE2eTest, AfterAResumeTheCursorStaysInsideTheAnswer) {
+  WriteDataFile(Port());
+  Start();
+  ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
+  TypeKeys(std::string(keys::kLeft) + "1" + std::string(keys::kLeft), 3);
+  const ScreenPosition cursor = screen_.Cursor();
+  const int key_waits = KeyWaits(screen_);
+
+  screen_.Signal(SIGSTOP);
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(screen_.ChildPid()) == 'T'; }));
+  screen_.Signal(SIGCONT);
+
+  ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
+  EXPECT_EQ(screen_.Cursor(), cursor);
+  TypeKeys("9", 1);
+  EXPECT_TRUE(RowShows(screen_, cursor.row, {{" > ", 1}, {"9", 11}}));
+  ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
+}
+
 // A process group that no shell could continue is not stopped by the system: the program, the
 // leader of the terminal's session here, puts the terminal back and takes it again at once.
 TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
@@ -185,12 +186,13 @@ TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
 // ---------------------------------------------------------------------------------------------
 // As a job of the harness's shell, every way back: the shell takes the terminal when the job
 // stops and gives it back with fg; bg and a SIGCONT from elsewhere continue the job in the
-// background, where it must leave the terminal to the shell.
+// background, where it must leave the terminal to the shell and stop again before it waits for
+// a key, so that the shell's fg continues it.
 
 enum class Step {
   kBackground,          // bg
   kContinueFromOutside, // kill -CONT from elsewhere, while the shell keeps the terminal
-  kTypeAtTheShell,      // a line typed at the shell, which the job in the background reads
+  kTypeAtTheShell,      // a line typed at the shell, which the stopped job leaves to it
 };
 
 struct WayBack {
@@ -226,29 +228,33 @@ protected:
     return ::testing::AssertionSuccess();
   }
 
-  // Continued in the background, the program writes nothing and sets no modes.
-  void LeavesTheTerminalAlone(const std::string& modes) {
+  // Continued in the background, the program runs, writes nothing, sets no modes and stops
+  // again.
+  void StopsAgainInTheBackground(const std::string& modes, long switches) {
     const std::size_t written = screen_.TerminalOutput().size();
-    ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(job_) != 'T'; }));
-    screen_.Pause(200);
+    ASSERT_TRUE(WaitUntil(screen_, [&] {
+      return ContextSwitches(job_) != switches && ProcessState(job_) == 'T';
+    })) << "not stopped again";
+    screen_.Pause(100);
+    EXPECT_EQ(ProcessState(job_), 'T');
     EXPECT_EQ(screen_.TerminalOutput().size(), written) << "written in the background";
     EXPECT_EQ(screen_.SttySettings(), modes) << "modes set in the background";
   }
 
   void Take(Step step, const std::string& modes) {
+    const long switches = ContextSwitches(job_);
     switch (step) {
     case Step::kBackground:
       screen_.Feed("$ bg\r\n");
       kill(screen_.ChildPid(), kBackgroundJob);
-      LeavesTheTerminalAlone(modes);
+      StopsAgainInTheBackground(modes, switches);
       return;
     case Step::kContinueFromOutside:
       kill(job_, SIGCONT);
-      LeavesTheTerminalAlone(modes);
+      StopsAgainInTheBackground(modes, switches);
       return;
     case Step::kTypeAtTheShell:
-      // The shell reads the line (in its own modes the terminal echoes it), but the program
-      // tried first and was stopped for reading from the background.
+      // The shell reads the line (in its own modes the terminal echoes it).
       screen_.Type("ls\r");
       ASSERT_TRUE(Stops());
       FlushTypedInput();
@@ -340,6 +346,50 @@ INSTANTIATE_TEST_SUITE_P(
                 {Step::kContinueFromOutside, Step::kTypeAtTheShell}},
         WayBack{"SigttinThenKillContThenFg", SIGTTIN, {Step::kContinueFromOutside}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// Each stop puts the terminal back, not only the first, and the shell goes on in its own
+// colours.
+TEST_F(ResumeE2eTest, EveryStopLeavesTheTerminalToTheShell) {
+  ASSERT_NO_FATAL_FAILURE(StartAsJob());
+  ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
+  for (int stop = 1; stop <= 2; ++stop) {
+    kill(job_, SIGTSTP);
+    ASSERT_TRUE(StopsWithTheTerminalAsItWas(job_)) << "stop " << stop;
+    screen_.Feed("x");
+    EXPECT_EQ(screen_.CellAt(screen_.Cursor().row, screen_.Cursor().col - 1).fg_index, -1)
+        << "stop " << stop;
+    const int key_waits = KeyWaits(screen_);
+    ShellWritesAndGivesTheTerminalBack(1);
+    ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1)) << "stop " << stop;
+  }
+  ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
+}
+
+// A stop at "Hit any key to return to system" ends no run: after fg the request stands below
+// the shell's lines with the cursor behind it, and the run ends at the key.
+TEST_F(ResumeE2eTest, TheWaitForTheLastKeyGoesOnAfterAStop) {
+  ASSERT_NO_FATAL_FAILURE(StartAsJob());
+  ASSERT_TRUE(WaitForKeyWaits(screen_, 1)) << screen_.TrimmedScreenText();
+  screen_.Type(keys::kCtrlC);
+  ASSERT_TRUE(screen_.WaitForText("Hit any key to return to system"));
+  // Past the pause, which throws keys away.
+  screen_.Pause(700);
+
+  kill(job_, SIGTSTP);
+  ASSERT_TRUE(StopsWithTheTerminalAsItWas(job_));
+  const int key_waits = KeyWaits(screen_);
+  ShellWritesAndGivesTheTerminalBack(1);
+
+  ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
+  const int row = LastRowStartingWith(screen_, "$ fg") + 1;
+  EXPECT_EQ(TrimRight(screen_.RowText(row)), "Hit any key to return to system")
+      << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{row, 32}));
+  EXPECT_TRUE(screen_.CursorVisible());
+  EXPECT_EQ(screen_.WaitForExit(300), PtyScreen::kStillRunning) << "the run ended without a key";
+  screen_.Type("x");
+  EXPECT_EQ(screen_.WaitForExit(), 0);
+}
 
 // The keys come from a pipe and the screen is the terminal: Ctrl-Z on the terminal stops the
 // run, the shell fills the screen, and after fg the output scrolls above the last row again.

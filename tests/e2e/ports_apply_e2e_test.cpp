@@ -5,6 +5,7 @@
 #include "datafile_builder/data_file_layout.h"
 #include "e2e/ports_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,29 +63,104 @@ TEST_F(ApplyPortsE2eTest, AnEditChangesExactlyTheBytesOfItsFieldAndOnlyOnce) {
   EXPECT_EQ(DataFileBytes(), expected);
 }
 
-// As if typed in order: the lines one after the other, the keys of a line in their order.
-TEST_F(ApplyPortsE2eTest, TakesLinesAndKeysInTheirOrder) {
+// The common edit of show's output, whose amounts on hand come before the productions: the
+// record asked for is one the editor allows, whatever the order of the keys.
+TEST_F(ApplyPortsE2eTest, KeyOrderDoesNotMatter) {
+  struct Case {
+    std::vector<std::string> members;
+    std::int16_t on_hand;
+    std::int16_t production;
+  };
+  const std::vector<Case> cases = {
+      {{R"("fuel_ore_on_hand":30000)", R"("fuel_ore_production":3000)"}, 30000, 3000},
+      {{R"("fuel_ore_on_hand":50)", R"("fuel_ore_production":5)"}, 50, 5},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> members = c.members;
+    members.emplace_back(R"("port":5)");
+    std::sort(members.begin(), members.end());
+    do {
+      std::string line = "{";
+      for (const std::string& member : members) {
+        line += (line.size() > 1 ? "," : "") + member;
+      }
+      line += "}\n";
+      SCOPED_TRACE(line);
+      WriteFileBytes(DataFilePath(), before_);
+      const ProgramRun run = Ports({"apply"}, line);
+      ASSERT_EQ(run.status, 0) << run.err;
+      Bytes expected = before_;
+      PutInt16At(expected, Position(layout::kOnHand[0]), c.on_hand);
+      PutInt16At(expected, Position(layout::kProduction[0]), c.production);
+      EXPECT_EQ(DataFileBytes(), expected);
+    } while (std::next_permutation(members.begin(), members.end()));
+  }
+}
+
+// The class and the price changes together: the signs from the class the port will have, and
+// the class's signs on the magnitudes it will have, in every order of the keys.
+TEST_F(ApplyPortsE2eTest, EveryOrderOfALinesKeysGivesTheSameRecord) {
+  std::vector<std::string> members = {R"("port":5)",
+                                      R"("class":8)",
+                                      R"("fuel_ore_price_change":50)",
+                                      R"("equipment_price_change":7)",
+                                      R"("organics_on_hand":2000)",
+                                      R"("organics_production":200)"};
+  Bytes expected = before_;
+  PutInt16At(expected, Position(layout::kStoredClass), 8);
+  PutInt16At(expected, Position(layout::kPriceChange[0]), -50);
+  PutInt16At(expected, Position(layout::kPriceChange[1]), -25);
+  PutInt16At(expected, Position(layout::kPriceChange[2]), -7);
+  PutInt16At(expected, Position(layout::kOnHand[1]), 2000);
+  // Each rotation of the keys and of their reverse: every key before and after every other.
+  for (int reversed = 0; reversed < 2; ++reversed) {
+    for (std::size_t rotation = 0; rotation < members.size(); ++rotation) {
+      std::string line = "{";
+      for (const std::string& member : members) {
+        line += (line.size() > 1 ? "," : "") + member;
+      }
+      line += "}\n";
+      SCOPED_TRACE(line);
+      WriteFileBytes(DataFilePath(), before_);
+      const ProgramRun run = Ports({"apply"}, line);
+      ASSERT_EQ(run.status, 0) << run.err;
+      ASSERT_EQ(DataFileBytes(), expected);
+      std::rotate(members.begin(), members.begin() + 1, members.end());
+    }
+    std::reverse(members.begin(), members.end());
+  }
+}
+
+// The lines of one port merged, the later value of a key over the earlier one; a value as show
+// gives it takes back an earlier line's change. A refusal names the line that last gave the key.
+TEST_F(ApplyPortsE2eTest, TheLinesOfAPortAreOneWantedState) {
   const ProgramRun accepted =
-      Ports({"apply", "--verbose"}, "{\"port\":5,\"fuel_ore_production\":200}\n"
-                                    "{\"port\":5,\"fuel_ore_on_hand\":2000}\n"
-                                    "{\"fuel_ore_on_hand\":1000,\"port\":5,"
-                                    "\"fuel_ore_production\":100}\n");
+      Ports({"apply", "--verbose"}, "{\"port\":5,\"fuel_ore_on_hand\":2000}\n"
+                                    "{\"port\":5,\"fuel_ore_production\":200,\"name\":\"Beta\"}\n"
+                                    "{\"fuel_ore_on_hand\":1000,\"port\":5}\n"
+                                    "{\"port\":5,\"name\":\"Alpha Base\"}\n");
   ASSERT_EQ(accepted.status, 0) << accepted.err;
-  EXPECT_EQ(Lines(accepted.out), (std::vector<std::string>{"5\tfuel_ore_on_hand\t500\t1000"}));
+  EXPECT_EQ(Lines(accepted.out), (std::vector<std::string>{"5\tfuel_ore_on_hand\t500\t1000",
+                                                           "5\tfuel_ore_production\t100\t200"}));
   Bytes expected = before_;
   PutInt16At(expected, Position(layout::kOnHand[0]), 1000);
+  PutInt16At(expected, Position(layout::kProduction[0]), 200);
   EXPECT_EQ(DataFileBytes(), expected);
 
   WriteFileBytes(DataFilePath(), before_);
-  const ProgramRun refused =
-      Ports({"apply"}, "{\"port\":5,\"fuel_ore_on_hand\":2000,\"fuel_ore_production\":200}\n");
+  const ProgramRun refused = Ports({"apply"}, "{\"port\":5,\"fuel_ore_on_hand\":2000}\n"
+                                              "{\"port\":5,\"fuel_ore_production\":150}\n"
+                                              "{\"port\":5,\"fuel_ore_on_hand\":1600}\n");
   EXPECT_EQ(refused.status, kDataRefused);
   EXPECT_EQ(Lines(refused.err),
             (std::vector<std::string>{
-                "dockward-ports: line 1, port 5: fuel_ore_on_hand 2000 is more than ten times "
-                "fuel_ore_production 100: It must be at least 0 and no greater than ten times the "
+                "dockward-ports: line 2, port 5: fuel_ore_production 150 is less than a tenth of "
+                "fuel_ore_on_hand 1600: Must be at least 0 and no less than the total available "
+                "divided by ten.",
+                "dockward-ports: line 3, port 5: fuel_ore_on_hand 1600 is more than ten times "
+                "fuel_ore_production 150: It must be at least 0 and no greater than ten times the "
                 "daily production.",
-                "dockward-ports: apply: 1 line refused, nothing written",
+                "dockward-ports: apply: 2 lines refused, nothing written",
             }));
   EXPECT_EQ(DataFileBytes(), before_);
 }
@@ -136,10 +212,12 @@ TEST_F(ApplyPortsE2eTest, RefusesBadInputNamingTheLine) {
       {"{\"port\":5,\"name\":\"\xc3\"}", "UTF-8"},
       {R"({"port":5,"name":"\ud800"})", "malformed JSON"},
       {R"({"port":5,"name":""})", "is not 1 to 20 characters long"},
-      {R"({"port":5,"name":"\u263a"})", "U+263A"},
+      {R"({"port":5,"name":"\u263b"})", "holds U+263B, which is none of the characters 32 to "
+                                        "255 of code page 437 but 127, and \u263a \u2666 \u263c "
+                                        "\u25ba \u25c4 \u203c \u25ac \u21a8 \u2191 \u2193 "
+                                        "\u2192 that dockward can type"},
       {R"({"port":5,"name":"a\u0000"})", "U+0000"},
       {R"({"port":5,"colour":1})", "unknown key \"colour\""},
-      {R"({"port":5,"last_robber_name":"Someone"})", "last_robber_name \"Someone\" can't be"},
       {R"({"port":5,"last_robber_name":5})", "must be a string or null"},
       {R"({"port":0})", "port 0 is not from 1 to 400"},
       {R"({"port":401})", "port 401 is not from 1 to 400"},
@@ -190,14 +268,82 @@ TEST_F(ApplyPortsE2eTest, AnInputWithoutLinesIsRefused) {
   }
 }
 
-// The robber's name follows the robber: as the file has it, or as the line's robber names him.
-TEST_F(ApplyPortsE2eTest, TheRobbersNameMayStandButNotChange) {
+// The robber's name is shown, never written: checked for its type, else taken as it comes, with
+// a note where it is not the name of the robber the port will have.
+TEST_F(ApplyPortsE2eTest, TheRobbersNameNeverBlocksARun) {
   const ProgramRun run =
       Ports({"apply"}, "{\"port\":5,\"last_robber_name\":\"Seventh\"}\n"
                        "{\"port\":5,\"last_robber\":150,\"last_robber_name\":\"Seventh\"}\n"
-                       "{\"port\":5,\"last_robber\":0,\"last_robber_name\":null}\n");
+                       "{\"port\":6,\"last_robber_name\":null}\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Int16At(DataFileBytes(), Position(layout::kRobber)), 0);
+  EXPECT_EQ(Lines(run.err),
+            (std::vector<std::string>{"dockward-ports: line 2, port 5: last_robber_name is shown, "
+                                      "not written: set last_robber"}));
+  Bytes expected = before_;
+  PutInt16At(expected, Position(layout::kRobber), 150);
+  EXPECT_EQ(DataFileBytes(), expected);
+
+  const ProgramRun named = Ports({"apply"}, "{\"port\":5,\"last_robber_name\":\"Last\"}\n");
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.err, "");
+  // Longer than any user's name can be.
+  const ProgramRun long_name =
+      Ports({"apply"}, "{\"port\":5,\"last_robber_name\":\"Last" + std::string(200, ' ') + "\"}\n");
+  EXPECT_EQ(long_name.status, 0) << long_name.err;
+  EXPECT_EQ(long_name.err, "dockward-ports: line 1, port 5: last_robber_name is shown, not "
+                           "written: set last_robber\n");
+}
+
+// The edit of show's output that changes the robber keeps the name of the one before: the same
+// input a second time writes nothing and succeeds, as it must after any interruption.
+TEST_F(ApplyPortsE2eTest, TheSameInputASecondTimeWritesNothingAndSucceeds) {
+  nlohmann::json shown = nlohmann::json::parse(Ports({"show", "5", "--json"}).out);
+  shown["last_robber"] = 150;
+  shown["fuel_ore_production"] = 3000;
+  shown["fuel_ore_on_hand"] = 30000;
+  const std::string input = shown.dump() + "\n";
+  const ProgramRun first = Ports({"apply", "-v"}, input);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const Bytes after = DataFileBytes();
+  EXPECT_EQ(Int16At(after, Position(layout::kRobber)), 150);
+  EXPECT_EQ(Int16At(after, Position(layout::kOnHand[0])), 30000);
+  const ProgramRun second = Ports({"apply", "-v"}, input);
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, "dockward-ports: line 1, port 5: last_robber_name is shown, not written: "
+                        "set last_robber\n"
+                        "dockward-ports: apply: 1 line, 0 ports, 0 fields written\n");
+  EXPECT_EQ(DataFileBytes(), after);
+}
+
+// A record that breaks the rules read back as show gives it changes nothing, and the edit that
+// mends it, which no order of typing could make, is taken as a whole.
+TEST_F(ApplyPortsE2eTest, ADamagedRecordRoundTripsAndIsMendedAsAWhole) {
+  PortFields damaged = OpenPort();
+  damaged.on_hand = {30000, 600, 700};
+  damaged.production = {100, 200, 300};
+  damaged.stored_class = 2;
+  file_.SetPort(5, damaged);
+  WriteDataFile(file_);
+  const Bytes before = DataFileBytes();
+  const ProgramRun shown = Ports({"show", "5", "--json"});
+  const ProgramRun round = Ports({"apply", "-v"}, shown.out);
+  EXPECT_EQ(round.status, 0) << round.err;
+  EXPECT_EQ(round.out, "");
+  EXPECT_EQ(DataFileBytes(), before);
+
+  const ProgramRun mended =
+      Ports({"apply"}, "{\"port\":5,\"fuel_ore_on_hand\":2000,\"fuel_ore_production\":200}\n");
+  ASSERT_EQ(mended.status, 0) << mended.err;
+  EXPECT_EQ(Int16At(DataFileBytes(), Position(layout::kOnHand[0])), 2000);
+  EXPECT_EQ(Int16At(DataFileBytes(), Position(layout::kProduction[0])), 200);
+}
+
+TEST_F(ApplyPortsE2eTest, DryRunPrintsTheChangesAndWritesNothing) {
+  const ProgramRun run = Ports({"apply", "--dry-run"}, "{\"port\":5,\"class\":7}\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "5\tclass\t4\t7\n");
+  EXPECT_EQ(DataFileBytes(), before_);
 }
 
 TEST_F(ApplyPortsE2eTest, ReadsAFileAndTakesDashesAfterDoubleDashAsOne) {

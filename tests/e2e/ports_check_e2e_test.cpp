@@ -81,7 +81,7 @@ TEST_F(CheckPortsE2eTest, ReportsEachValueTheEditorWouldRefuse) {
                 "port 17: last_ship length 21 is more than 20",
                 // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, split for width
                 "port 17: class 3 as stored disagrees with class 4 from the signs of the price "
-                "changes",
+                "changes; set 17 class=4 mends it",
                 "port 17: last_robber 1 is not a user number from 2 to 150",
                 "port 17: fuel_ore_on_hand 5000 is more than ten times fuel_ore_production 400",
                 "port 17: organics_on_hand -1 is less than 0",
@@ -114,8 +114,10 @@ TEST_F(CheckPortsE2eTest, JsonGivesTheSameFindingsAsObjects) {
   ASSERT_EQ(json_lines.size() + 1, text_lines.size());
   EXPECT_EQ(json_lines[0],
             R"({"port":17,"field":"name_length","value":25,"problem":"is more than 20"})");
-  EXPECT_EQ(json_lines[2], R"({"port":17,"field":"stored_class","value":3,"problem":"as stored )"
-                           R"(disagrees with class 4 from the signs of the price changes"})");
+  EXPECT_EQ(json_lines[2],
+            R"({"port":17,"field":"stored_class","value":3,"problem":"as stored )"
+            R"(disagrees with class 4 from the signs of the price changes; set 17 class=4 )"
+            R"(mends it"})");
   const nlohmann::json shown = nlohmann::json::parse(Ports({"show", "17", "--json"}).out);
   const std::map<std::string, std::string> own_keys = {{"name_length", "name length"},
                                                        {"last_ship_length", "last_ship length"},
@@ -150,6 +152,25 @@ TEST_F(CheckPortsE2eTest, JsonGivesAJournalDealtWithAsAFindingOfTheFile) {
   EXPECT_EQ(run.out, R"({"port":null,"field":null,"value":null,"problem":"cxdata.dat: a )"
                      R"(dockward-ports run was cut short; its journal was dealt with"})"
                      "\n");
+}
+
+// The stored class counts from the first port whose class follows its signs; the fixed classes
+// of the ports before it stand whatever is stored.
+TEST_F(CheckPortsE2eTest, ChecksTheStoredClassFromPort5) {
+  PortFields port = SoundPort();
+  port.stored_class = 3;
+  DataFileBuilder file;
+  file.SetPort(4, port).SetPort(5, port);
+  WriteDataFile(file);
+  const ProgramRun run = Ports({"check", "4-5"});
+  EXPECT_EQ(run.status, kFoundSomething);
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "port 5: class 3 as stored disagrees with class 7 from the signs "
+                                "of the price changes; set 5 class=7 mends it",
+                                "1 problem found"}));
+  const ProgramRun mended = Ports({"set", "5", "class=7"});
+  ASSERT_EQ(mended.status, 0) << mended.err;
+  EXPECT_EQ(Ports({"check", "4-5"}).out, "0 problems found\n");
 }
 
 TEST_F(CheckPortsE2eTest, ChecksEveryPortByDefault) {
@@ -195,25 +216,51 @@ TEST_F(CommandLinePortsE2eTest, OptionsStandBeforeOrAfterTheOperands) {
   EXPECT_TRUE(shown.starts_with("{\"port\":5,")) << shown;
 }
 
+// The whole message: what was wrong, then on a line of its own where to read more.
 TEST_F(CommandLinePortsE2eTest, AWrongCommandLineIs64OnStandardError) {
-  for (const auto& arguments :
-       std::vector<std::vector<std::string>>{{},
-                                             {"list"},
-                                             {"show"},
-                                             {"show", "5", "6"},
-                                             {"show", "5", "--verbose"},
-                                             {"show", "5", "--json=yes"},
-                                             {"check", "5", "--dry-run"},
-                                             {"check", "1", "2"},
-                                             {"apply", "a", "b"},
-                                             {"--json", "show", "5"},
-                                             {"show", "--", "5", "--json"}}) {
-    SCOPED_TRACE(arguments.empty() ? "nothing" : arguments.back());
-    const ProgramRun run = Ports(arguments);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{}, "no subcommand given"},
+      {{"list"}, "unknown subcommand 'list'"},
+      {{"show"}, "show: no PORTS given"},
+      {{"show", "5", "6"}, "show: unexpected argument '6'"},
+      {{"show", "5", "--verbose"}, "show: unknown option '--verbose'"},
+      {{"show", "5", "--json=yes"}, "show: unknown option '--json=yes'"},
+      {{"check", "5", "--dry-run"}, "check: unknown option '--dry-run'"},
+      {{"check", "1", "2"}, "check: unexpected argument '2'"},
+      {{"apply", "a", "b"}, "apply: unexpected argument 'b'"},
+      {{"--json", "show", "5"}, "unknown option '--json'"},
+      {{"show", "--", "5", "--json"}, "show: unexpected argument '--json'"},
+      {{"show", "0x5"},
+       "'0x5' is not a port number: ports are all, N, N-M or a comma-separated list of these, "
+       "each from 1 to 400"},
+      {{"set", "5"}, "set: no FIELD=VALUE given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const ProgramRun run = Ports(c.arguments);
     EXPECT_EQ(run.status, kUsageError);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("dockward-ports: ")) << run.err;
+    EXPECT_EQ(run.err, "dockward-ports: " + c.said +
+                           "\nTry 'dockward-ports --help' for more information.\n");
   }
+}
+
+// A plain integer, leading zeros and all.
+TEST_F(CommandLinePortsE2eTest, APortMayHaveLeadingZeros) {
+  const ProgramRun plain = Ports({"show", "5", "--json"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  for (const std::string port : {"05", "00005", "0000000000005"}) {
+    SCOPED_TRACE(port);
+    const ProgramRun run = Ports({"show", port, "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, plain.out);
+  }
+  EXPECT_EQ(Ports({"show", "0000"}).status, kUsageError);
+  EXPECT_EQ(Ports({"show", "0401"}).status, kUsageError);
 }
 
 } // namespace

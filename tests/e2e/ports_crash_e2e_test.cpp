@@ -55,9 +55,21 @@ protected:
   bool JournalLeft() const { return std::filesystem::exists(dir_.File("cxdata.dat-journal")); }
 
   // dockward-ports with arguments under strace, which tampers with its calls as inject says.
+  // LeakSanitizer refuses to run under a tracer, so a sanitized build's is turned off.
   ProgramRun Injected(const std::string& inject, const std::vector<std::string>& arguments,
                       std::string_view input = {}) const {
-    std::vector<std::string> command = {"strace", "-qq", "-f", "-o", "/dev/null", "-e", inject};
+    const char* asan_options = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> command = {
+        "env",
+        "ASAN_OPTIONS=" + std::string(asan_options != nullptr ? asan_options : "") +
+            ":detect_leaks=0",
+        "strace",
+        "-qq",
+        "-f",
+        "-o",
+        "/dev/null",
+        "-e",
+        inject};
     const std::vector<std::string> program = PortsProgramCommand();
     command.insert(command.end(), program.begin(), program.end());
     return RunRedirected(command, arguments, dir_.Path(), input);
@@ -164,6 +176,31 @@ TEST_F(CrashPortsE2eTest, AFileSizeLimitLeavesTheJournalForTheNextCommand) {
   EXPECT_EQ(DataFileBytes(), before_);
 }
 
+// A directory that may not be written takes no journal, so nothing is written. Root passes every
+// permission check: the run is made as the user nobody, in a directory of root's.
+TEST_F(CrashPortsE2eTest, ADirectoryThatMayNotBeWrittenGetsNothing) {
+  if (geteuid() != 0 || RunsWindowsProgram() ||
+      std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs root, to run the program as another user";
+  }
+  namespace fs = std::filesystem;
+  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+  fs::permissions(DataFilePath(), fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::group_write |
+                                      fs::perms::others_read | fs::perms::others_write);
+  std::vector<std::string> command = {"setpriv", "--reuid=65534", "--regid=65534",
+                                      "--clear-groups"};
+  const std::vector<std::string> program = PortsProgramCommand();
+  command.insert(command.end(), program.begin(), program.end());
+  const ProgramRun run = RunRedirected(command, {"apply"}, dir_.Path(), kBatch);
+  EXPECT_EQ(run.status, 75);
+  EXPECT_EQ(run.err, "dockward-ports: cxdata.dat-journal can't be created: Path/File access "
+                     "error (error 75); nothing written\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+}
+
 // A signal while the fields are written is acted on once everything is written and told.
 TEST_F(CrashPortsE2eTest, ASignalDuringTheWritesEndsTheRunAfterItsOutput) {
   if (!CanTraceHere()) {
@@ -235,11 +272,11 @@ TEST_F(CrashPortsE2eTest, AFailingOutputAfterTheWritesSaysEveryChangeWasWritten)
 // first line.
 class HeldRun {
 public:
-  HeldRun(const std::string& directory, std::string line, std::function<ProgramRun()> run)
+  HeldRun(const std::string& directory, std::string line, const std::function<ProgramRun()>& run)
       : directory_(directory) {
     std::filesystem::remove(directory + "/go");
     std::filesystem::remove(directory + "/sent");
-    line.resize(3 * 65536, '\n');
+    line.resize(std::size_t{3} * 65536, '\n');
     std::ofstream(directory + "/first.jsonl", std::ios::binary) << line;
     thread_ = std::thread([this, run] { run_ = run(); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -317,30 +354,80 @@ TEST_F(HeldPortsE2eTest, AReplacedOrRemovedFileGetsNothing) {
   EXPECT_FALSE(std::filesystem::exists(DataFilePath()));
 }
 
+// The writers' lock of the data file, as another run of dockward-ports holds it, given up
+// after a while.
+class LockHeldElsewhere {
+public:
+  explicit LockHeldElsewhere(const std::string& path)
+      : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(Set(F_WRLCK), 0);
+  }
+  LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+  LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+  ~LockHeldElsewhere() {
+    if (release_.joinable()) {
+      release_.join();
+    }
+    close(fd_);
+  }
+  void ReleaseAfter(std::chrono::milliseconds wait, std::function<void()> before = {}) {
+    release_ = std::thread([this, wait, before = std::move(before)] {
+      std::this_thread::sleep_for(wait);
+      if (before) {
+        before();
+      }
+      Set(F_UNLCK);
+    });
+  }
+
+private:
+  int Set(short type) const {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = off_t{1} << 40;
+    range.l_len = 1;
+    return fcntl(fd_, F_OFD_SETLK, &range);
+  }
+
+  int fd_;
+  std::thread release_;
+};
+
 // The lock another run holds is waited for, and said so after a second; the game's own reads
 // and writes of the records pass it.
 TEST_F(CrashPortsE2eTest, ALockHeldElsewhereIsWaitedFor) {
-  const int fd = open(DataFilePath().c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = off_t{1} << 40;
-  range.l_len = 1;
-  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &range), 0);
+  LockHeldElsewhere lock(DataFilePath());
   EXPECT_EQ(Dockward(5, "e\r400\rq\r").status, 0);
-  std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    range.l_type = F_UNLCK;
-    fcntl(fd, F_OFD_SETLK, &range);
-  });
+  lock.ReleaseAfter(std::chrono::milliseconds(1500));
   const ProgramRun run = Ports({"apply", "in.jsonl"});
-  release.join();
-  close(fd);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "dockward-ports: waiting for another dockward-ports run to finish with "
                      "cxdata.dat\n");
   EXPECT_EQ(Int16At(DataFileBytes(), layout::PortBase(5) + layout::kOnHand[0].offset), 400);
+}
+
+// A journal beside the file while another run holds the lock is that run's, still writing:
+// the next command leaves it alone until the lock is given up.
+TEST_F(CrashPortsE2eTest, TheJournalOfARunStillWritingIsLeftAlone) {
+  if (RunsWindowsProgram()) {
+    GTEST_SKIP() << "Windows has no file size limit to leave a journal with";
+  }
+  ASSERT_EQ(Script("ulimit -f 100 && exec \"$@\" apply in.jsonl").status, 61);
+  ASSERT_TRUE(JournalLeft());
+  bool journal_while_held = false;
+  {
+    LockHeldElsewhere lock(DataFilePath());
+    lock.ReleaseAfter(std::chrono::milliseconds(1500), [&] { journal_while_held = JournalLeft(); });
+    const ProgramRun shown = Ports({"show", "5"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(shown.err.starts_with("dockward-ports: waiting for another dockward-ports run"))
+        << shown.err;
+  }
+  EXPECT_TRUE(journal_while_held);
+  EXPECT_FALSE(JournalLeft());
+  EXPECT_EQ(DataFileBytes(), before_);
 }
 
 } // namespace

@@ -69,8 +69,8 @@ protected:
 std::vector<std::string> LinesToOther() {
   return {
       R"({"port":5,"name":"Zeta Point","class":2,"last_ship":"Gull","last_robber":9})",
-      R"({"port":6,"fuel_ore_production":500,"fuel_ore_on_hand":5000,"organics_production":600,)"
-      R"("organics_on_hand":6000,"equipment_production":700,"equipment_on_hand":7000})",
+      R"({"port":6,"fuel_ore_on_hand":5000,"organics_on_hand":6000,"equipment_on_hand":7000,)"
+      R"("fuel_ore_production":500,"organics_production":600,"equipment_production":700})",
       R"({"port":7,"fuel_ore_on_hand":5,"organics_on_hand":6,"equipment_on_hand":7,)"
       R"("fuel_ore_production":1,"organics_production":2,"equipment_production":3,)"
       R"("fuel_ore_price_change":99,"organics_price_change":1,"equipment_price_change":100})",
@@ -87,8 +87,9 @@ TEST_F(DiffPortsE2eTest, AFileAgainstItselfOrItsCopyDiffersInNothing) {
   EXPECT_EQ(DataFileBytes(), here_);
 }
 
-// Exactly the keys that differ, in an order the rules take one after another, so that apply
-// makes this file the other one, byte for byte.
+// Exactly the keys that differ, in the order of the record screen, and apply, which checks a
+// port's wanted state as a whole, makes this file the other one byte for byte: a stock beyond
+// ten times the old production among them.
 TEST_F(DiffPortsE2eTest, GivesEveryDifferingKeyAndApplyMakesTheFilesTheSame) {
   const ProgramRun run = Ports({"diff", "other.dat"});
   EXPECT_EQ(run.status, kFoundSomething) << run.err;

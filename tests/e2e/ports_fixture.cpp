@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -74,11 +75,13 @@ std::string WithoutCarriageReturns(std::string text) {
   _exit(127);
 }
 
-int WaitOrKill(pid_t pid) {
+int WaitOrKill(pid_t pid, long& max_resident_kib) {
   const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
   int status = 0;
   while (true) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    rusage usage{};
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    max_resident_kib = usage.ru_maxrss;
     if (done == pid) {
       break;
     }
@@ -122,8 +125,9 @@ ProgramRun RunRedirected(std::vector<std::string> command,
     StartChild(command, directory, streams);
   }
   ProgramRun run;
-  run.status = WaitOrKill(pid);
-  run.out = WithoutCarriageReturns(ReadText(streams[1]));
+  run.status = WaitOrKill(pid, run.max_resident_kib);
+  run.out_bytes = ReadText(streams[1]);
+  run.out = WithoutCarriageReturns(run.out_bytes);
   run.err = WithoutCarriageReturns(ReadText(streams[2]));
   return run;
 }

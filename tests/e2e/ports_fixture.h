@@ -32,6 +32,10 @@ struct ProgramRun {
   int status = -1;
   std::string out;
   std::string err;
+  // Standard output as the program wrote it, line ends included.
+  std::string out_bytes;
+  // The most memory the program held at once, in KiB.
+  long max_resident_kib = 0;
 };
 
 // Runs command with arguments in directory, in a session of its own without a terminal, with

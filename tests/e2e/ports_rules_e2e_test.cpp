@@ -104,14 +104,19 @@ std::vector<RuleCase> Cases() {
       {"PriceChange101", "1\r101\r", {"fuel_ore_price_change=101"}, refusals::kPercentage},
       {"PriceChangeOfStarDock", "2\r50\r", {"organics_price_change=50"}, {}, 4},
       {"PriceChangeOfClass0", "1\r", {"fuel_ore_price_change=50"}, refusals::kNoTradePort, 2},
-      // In order, each against what the ones before it wrote.
+      // The assignments as a whole, in either order, as typing takes them in the order that
+      // passes: each against what the ones before it wrote.
       {"ProductionThenStock",
        "h\r200\re\r2000\r",
        {"fuel_ore_production=200", "fuel_ore_on_hand=2000"},
        {}},
       {"StockThenProduction",
-       "e\r2000\rh\r200\r",
+       "h\r200\re\r2000\r",
        {"fuel_ore_on_hand=2000", "fuel_ore_production=200"},
+       {}},
+      {"StockTooHighForTheProductionWanted",
+       "h\r150\re\r2000\r",
+       {"fuel_ore_on_hand=2000", "fuel_ore_production=150"},
        refusals::kOnHand},
       {"ClassThenPriceChange", "b\r1\r1\r50\r", {"class=1", "fuel_ore_price_change=50"}, {}},
   };

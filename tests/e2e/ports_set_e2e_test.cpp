@@ -68,6 +68,75 @@ TEST_F(SetPortsE2eTest, StoresANameWithNulBytesAfterIt) {
   EXPECT_EQ(DataFileBytes(), expected);
 }
 
+// Everything after the first "=" is the value.
+TEST_F(SetPortsE2eTest, AValueMayHoldAnEqualsSign) {
+  const ProgramRun run = Ports({"set", "5", "name=A=B", "last_ship=="});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Bytes expected = before_;
+  PutName(expected, layout::kPortNameLength, layout::kPortName, "A=B");
+  PutName(expected, layout::kShipNameLength, layout::kShipName, "=");
+  EXPECT_EQ(DataFileBytes(), expected);
+}
+
+// The assignments as one wanted state: in any order, the later of a field's over the earlier.
+TEST_F(SetPortsE2eTest, TheAssignmentsAreCheckedAsAWhole) {
+  const ProgramRun run = Ports({"set", "5", "organics_on_hand=30000", "organics_production=7",
+                                "organics_production=3000", "class=8", "fuel_ore_price_change=50"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Bytes expected = before_;
+  PutInt16At(expected, Position(layout::kOnHand[1]), 30000);
+  PutInt16At(expected, Position(layout::kProduction[1]), 3000);
+  PutInt16At(expected, Position(layout::kStoredClass), 8);
+  PutInt16At(expected, Position(layout::kPriceChange[0]), -50);
+  PutInt16At(expected, Position(layout::kPriceChange[1]), -25);
+  PutInt16At(expected, Position(layout::kPriceChange[2]), -5);
+  EXPECT_EQ(DataFileBytes(), expected);
+}
+
+// Each assignment goes through its rule as typing does, also with the value shown: the class a
+// port shows mends a stored class that disagrees, and -v and --dry-run say so.
+TEST_F(SetPortsE2eTest, TheClassShownMendsTheStoredClass) {
+  PortFields port = OpenPort();
+  port.stored_class = 2;
+  DataFileBuilder file;
+  file.SetPort(5, port);
+  WriteDataFile(file);
+  const Bytes damaged = DataFileBytes();
+  const ProgramRun dry = Ports({"set", "5", "class=4", "--dry-run"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "5\tclass\t4\t4\n");
+  EXPECT_EQ(DataFileBytes(), damaged);
+  const ProgramRun run = Ports({"set", "5", "class=4", "-v"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "5\tclass\t4\t4\n");
+  Bytes expected = damaged;
+  PutInt16At(expected, Position(layout::kStoredClass), 4);
+  EXPECT_EQ(DataFileBytes(), expected);
+}
+
+// The glyphs of the control keys that dockward types as characters: stored as the bytes that
+// typing them stores, through set and apply alike.
+TEST_F(SetPortsE2eTest, TheControlKeysGlyphsStoreTheBytesTypingStores) {
+  ASSERT_EQ(Dockward(5, "a\r\x01"
+                        "B\x1a\x04\rq\r")
+                .status,
+            0);
+  const Bytes typed = DataFileBytes();
+  Bytes expected = before_;
+  PutName(expected, layout::kPortNameLength, layout::kPortName,
+          "\x01"
+          "B\x1a\x04");
+  ASSERT_EQ(typed, expected);
+  WriteFileBytes(DataFilePath(), before_);
+  const ProgramRun set = Ports({"set", "5", "name=\u263aB\u2192\u2666"});
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(DataFileBytes(), typed);
+  WriteFileBytes(DataFilePath(), before_);
+  const ProgramRun applied = Ports({"apply"}, "{\"port\":5,\"name\":\"\u263aB\u2192\u2666\"}\n");
+  ASSERT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(DataFileBytes(), typed);
+}
+
 TEST_F(SetPortsE2eTest, NobodyIsAnEmptyRobberOr0) {
   for (const std::string nobody : {"last_robber=", "last_robber=0"}) {
     SCOPED_TRACE(nobody);
@@ -78,7 +147,8 @@ TEST_F(SetPortsE2eTest, NobodyIsAnEmptyRobberOr0) {
   }
 }
 
-// One refused assignment among accepted ones: each refusal is told, nothing is written.
+// One refused assignment among accepted ones: each refusal is told, in the order of the record
+// screen, and nothing is written.
 TEST_F(SetPortsE2eTest, ARefusalWritesNothing) {
   const ProgramRun run =
       Ports({"set", "5", "name=Beta", "fuel_ore_on_hand=1001", "class=9", "organics_on_hand=2000"});
@@ -86,11 +156,11 @@ TEST_F(SetPortsE2eTest, ARefusalWritesNothing) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Lines(run.err),
             (std::vector<std::string>{
+                "dockward-ports: port 5: class 9 is not a class from 1 to 8: Invalid Port Class "
+                "(1-8 only)",
                 "dockward-ports: port 5: fuel_ore_on_hand 1001 is more than ten times "
                 "fuel_ore_production 100: It must be at least 0 and no greater than ten times the "
                 "daily production.",
-                "dockward-ports: port 5: class 9 is not a class from 1 to 8: Invalid Port Class "
-                "(1-8 only)",
                 "dockward-ports: set: 2 assignments refused, nothing written",
             }));
   EXPECT_EQ(DataFileBytes(), before_);
@@ -110,7 +180,7 @@ TEST_F(SetPortsE2eTest, RefusesWhatTypingWouldTakeButAScriptShouldNot) {
       "last_robber=1.6",
       "name=",
       "name=123456789012345678901",
-      "name=\u263a",
+      "name=\u263b",
       "name=a\tb",
       "name=\x7f",
       "name=\xff",

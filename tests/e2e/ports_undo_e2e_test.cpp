@@ -46,8 +46,7 @@ protected:
   }
 
   // A line for every port that changes most of its fields: a stock beyond ten times the old
-  // production, which has to shrink before the production when it is put back, and a stock
-  // and production made small, which have to grow the other way round.
+  // production, and a stock and production made small, which apply takes back only as a whole.
   static std::string Batch() {
     std::string batch;
     for (int port = kFirstPort; port <= kLastPort; ++port) {
@@ -82,9 +81,9 @@ TEST_F(UndoPortsE2eTest, ABatchOverManyPortsIsUndoneByteForByte) {
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kLastPort - kFirstPort + 1));
   // The old values of the keys that change: port 5's robber stays.
   EXPECT_EQ(lines[0], R"({"port":5,"name":"Alpha Base","class":4,"last_ship":"Star Runner",)"
-                      R"("fuel_ore_on_hand":500,"organics_on_hand":600,)"
+                      R"("fuel_ore_on_hand":500,"organics_on_hand":600,"equipment_on_hand":700,)"
                       R"("fuel_ore_production":100,"equipment_production":300,)"
-                      R"("equipment_on_hand":700,"equipment_price_change":5})");
+                      R"("equipment_price_change":5})");
   const ProgramRun undone = Ports({"apply", "u.jsonl"});
   ASSERT_EQ(undone.status, 0) << undone.err;
   EXPECT_EQ(DataFileBytes(), before_);

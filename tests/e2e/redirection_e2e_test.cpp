@@ -227,7 +227,18 @@ TEST_F(RedirectionE2eTest, ABreakWithOutputRedirectedWritesBreakThereAndEndsAtOn
             RecordScreenBytes(Shown(0)) + std::string(kCommandPrompt) + "*Break*");
   EXPECT_EQ(TrimRight(screen_.RowText(1)), "ab");
   EXPECT_EQ(screen_.TrimmedScreenText().find("Hit any key"), std::string::npos);
+  // The shell's prompt goes on below the half answer, not behind it.
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{2, 1}));
   EXPECT_EQ(DataFileBytes(), before_);
+}
+
+// `printf 'q\n' | dockward 5 > /dev/full`: a write that the system refuses is ignored, and only
+// a reader gone ends the run early.
+TEST_F(RedirectionE2eTest, OutputThatTheSystemRefusesIsIgnoredAndTheRunEndsWith0) {
+  Start({"5"}, Redirection::Pipe(), Redirection::File("/dev/full"));
+  screen_.WriteStdin("q\n");
+  screen_.CloseStdin();
+  EXPECT_EQ(screen_.WaitForExit(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -473,7 +484,8 @@ TEST_F(RedirectionE2eTest, AReaderThatGoesAwayMidSessionEndsItBeforeAnotherKeyIs
 }
 
 // `dockward 5 | head -3` with the keys from the terminal: the reader goes away while the
-// program waits for a key, and the run ends then, before anything is typed blind.
+// program waits for a key, and the run ends then, before anything is typed blind. The shell's
+// prompt goes on below the half answer, not behind it.
 TEST_F(RedirectionE2eTest, AReaderGoneWhileAKeyIsAwaitedEndsTheRunThen) {
   PtyProgram program = Dockward();
   program.stdout_to = Redirection::Pipe();
@@ -481,9 +493,12 @@ TEST_F(RedirectionE2eTest, AReaderGoneWhileAKeyIsAwaitedEndsTheRunThen) {
   ASSERT_TRUE(WaitUntil(screen_, [&] {
     return screen_.CapturedStdout().ends_with(kCommandPrompt);
   })) << screen_.CapturedStdout();
+  TypeKeys("ab", 2);
 
   screen_.StopReadingStdout();
   ASSERT_EQ(screen_.WaitForExit(), 141) << screen_.TrimmedScreenText();
+  EXPECT_EQ(TrimRight(screen_.RowText(1)), "ab");
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{2, 1}));
   EXPECT_EQ(screen_.EndingSignal(), 0);
   EXPECT_EQ(screen_.SttySettings(), screen_.SttySettingsAtStart());
   EXPECT_TRUE(screen_.CursorVisible());

@@ -41,9 +41,9 @@ void CrashFileSystem::Apply(Bytes& bytes, const Write& write) {
 Bytes CrashFileSystem::Content(const Inode& inode, const KeepRule& keep) {
   Bytes bytes = inode.on_disk;
   for (const Write& write : inode.pending) {
-    if (keep()) {
-      Apply(bytes, write);
-    }
+    Write kept = write;
+    kept.bytes.resize(std::min(write.bytes.size(), keep(write.bytes.size())));
+    Apply(bytes, kept);
   }
   return bytes;
 }
@@ -51,7 +51,7 @@ Bytes CrashFileSystem::Content(const Inode& inode, const KeepRule& keep) {
 std::map<std::string, int> CrashFileSystem::Names(const KeepRule& keep) const {
   std::map<std::string, int> names = names_on_disk_;
   for (const Entry& entry : pending_entries_) {
-    if (!keep()) {
+    if (keep(1) == 0) {
       continue;
     }
     if (entry.inode) {
@@ -209,17 +209,26 @@ FileFailure CrashFileSystem::Failure(int error, FileOperation operation) const {
   return native->Failure(error, operation);
 }
 
-bool KeepNone() {
-  return false;
+std::size_t KeepNone(std::size_t) {
+  return 0;
 }
 
-bool KeepAll() {
-  return true;
+std::size_t KeepAll(std::size_t width) {
+  return width;
 }
 
 CrashFileSystem::KeepRule KeepAtRandom(unsigned seed) {
   auto engine = std::make_shared<std::mt19937>(seed);
-  return [engine] { return ((*engine)() & 1u) != 0; };
+  return [engine](std::size_t width) -> std::size_t {
+    switch ((*engine)() % 3) {
+    case 0:
+      return 0;
+    case 1:
+      return width;
+    default:
+      return (*engine)() % (width + 1);
+    }
+  };
 }
 
 } // namespace dockward::test

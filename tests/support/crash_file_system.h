@@ -4,7 +4,8 @@
 // SQLite's: what a program writes reaches the disk only once the file is flushed, and a file it
 // creates or removes only once the directory is flushed. The run is cut after a given number of
 // the calls that change anything; what the disk then holds is what was flushed, with each write
-// and each change of the directory that was not flushed yet kept or dropped as the test says.
+// and each change of the directory that was not flushed yet kept, dropped or (a write) torn, as
+// the test says.
 //
 //   CrashFileSystem files({{"cxdata.dat", before}});
 //   files.CutAfter(3);
@@ -27,8 +28,10 @@ public:
   // Thrown where the run is cut; no std::exception, so that nothing in the program takes it
   // for a failure of its own.
   struct Cut {};
-  // Whether the next change that was not on the disk yet survives the cut.
-  using KeepRule = std::function<bool()>;
+  // How many of the bytes of the next change that was not on the disk yet survive the cut:
+  // width for all of it, 0 for none, anything between for a write torn. A directory's change
+  // counts as one byte.
+  using KeepRule = std::function<std::size_t(std::size_t width)>;
 
   explicit CrashFileSystem(const std::map<std::string, Bytes>& files);
 
@@ -91,9 +94,10 @@ private:
   bool cut_ = false;
 };
 
-// The keep rules: none of what was not on the disk, all of it, or each at random.
-bool KeepNone();
-bool KeepAll();
+// The keep rules: none of what was not on the disk, all of it, or each change at random kept,
+// dropped or torn.
+std::size_t KeepNone(std::size_t width);
+std::size_t KeepAll(std::size_t width);
 CrashFileSystem::KeepRule KeepAtRandom(unsigned seed);
 
 } // namespace dockward::test

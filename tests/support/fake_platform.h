@@ -51,9 +51,12 @@ public:
       return std::nullopt;
     }
     Pending& next = input_.front();
-    if (next.resume) {
+    if (next.change != TerminalChange::kNone) {
+      change_ = next.change;
+      if (next.change == TerminalChange::kResized) {
+        size_ = next.size;
+      }
       input_.pop_front();
-      resumed_ = true;
       return std::nullopt;
     }
     if (next.pause_ms > 0) {
@@ -68,7 +71,8 @@ public:
     return byte;
   }
   void DiscardTypeAhead() override {
-    while (!input_.empty() && input_.front().pause_ms == 0 && !input_.front().resume) {
+    while (!input_.empty() && input_.front().pause_ms == 0 &&
+           input_.front().change == TerminalChange::kNone) {
       input_.pop_front();
     }
   }
@@ -78,16 +82,23 @@ public:
     }
   }
   TerminalSize Size() override { return size_; }
-  void SetResumeSequence(std::string_view bytes) override { resume_sequence_ = bytes; }
-  bool CheckResumed() override {
-    const bool resumed = resumed_;
-    resumed_ = false;
-    return resumed;
+  void SetStopSequences(std::string_view stop, std::string_view resume) override {
+    stop_sequence_ = stop;
+    resume_sequence_ = resume;
+  }
+  TerminalChange CheckChanged() override {
+    const TerminalChange change = change_;
+    change_ = TerminalChange::kNone;
+    return change;
   }
 
   // The run is stopped and continued once the keys typed so far have been read: the wait for
   // the next key ends without one.
-  void StopAndContinue() { input_.push_back({0, 0, true}); }
+  void StopAndContinue() { input_.push_back({0, 0, TerminalChange::kTakenAgain}); }
+  // The terminal takes the new size once the keys typed so far have been read, and the wait for
+  // the next key ends without one.
+  void Resize(TerminalSize size) { input_.push_back({0, 0, TerminalChange::kResized, size}); }
+  const std::string& StopSequence() const { return stop_sequence_; }
   const std::string& ResumeSequence() const { return resume_sequence_; }
 
   bool InputLeft() const { return !input_.empty(); }
@@ -96,13 +107,15 @@ private:
   struct Pending {
     std::uint8_t byte;
     int pause_ms;
-    bool resume = false;
+    TerminalChange change = TerminalChange::kNone;
+    TerminalSize size{};
   };
   TerminalSize size_;
   std::deque<Pending> input_;
   std::string cursor_reply_;
+  std::string stop_sequence_;
   std::string resume_sequence_;
-  bool resumed_ = false;
+  TerminalChange change_ = TerminalChange::kNone;
   std::string written_;
   int write_calls_ = 0;
 };

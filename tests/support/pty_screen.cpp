@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <poll.h>
 #include <signal.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -95,8 +97,8 @@ int PaletteIndex(const VTermColor& colour, bool is_default) {
   return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : kDirectColour;
 }
 
-void CheckPosition(int row, int col) {
-  if (row < 1 || row > PtyScreen::kRows || col < 1 || col > PtyScreen::kColumns) {
+void CheckPosition(const PtyScreen& screen, int row, int col) {
+  if (row < 1 || row > screen.Rows() || col < 1 || col > screen.Columns()) {
     throw std::out_of_range("no cell at row " + std::to_string(row) + ", column " +
                             std::to_string(col));
   }
@@ -175,11 +177,33 @@ struct PtyScreenCallbacks {
   }
 
   static int PushLine(int cols, const VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<PtyScreen*>(user);
     std::string text;
     for (int col = 0; col < cols; ++col) {
       text += CellText(cells[col]);
     }
-    static_cast<PtyScreen*>(user)->scrolled_off_.push_back(text);
+    self->scrolled_off_.push_back(text);
+    self->scrollback_cells_.emplace_back(reinterpret_cast<const char*>(cells),
+                                         sizeof(VTermScreenCell) * static_cast<std::size_t>(cols));
+    return 1;
+  }
+
+  // A terminal made taller brings rows back from its scrollback, as xterm and tmux do.
+  static int PopLine(int cols, VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<PtyScreen*>(user);
+    if (self->scrollback_cells_.empty()) {
+      return 0;
+    }
+    const std::string& line = self->scrollback_cells_.back();
+    const auto kept =
+        std::min(static_cast<std::size_t>(cols), line.size() / sizeof(VTermScreenCell));
+    std::memcpy(cells, line.data(), kept * sizeof(VTermScreenCell));
+    VTermScreenCell blank{};
+    blank.width = 1;
+    vterm_state_get_default_colors(vterm_obtain_state(self->vterm_), &blank.fg, &blank.bg);
+    std::fill(cells + kept, cells + cols, blank);
+    self->scrollback_cells_.pop_back();
+    self->scrolled_off_.pop_back();
     return 1;
   }
 
@@ -191,7 +215,7 @@ struct PtyScreenCallbacks {
       Bell,        // bell
       nullptr,     // resize
       PushLine,    // sb_pushline
-      nullptr,     // sb_popline
+      PopLine,     // sb_popline
   };
 };
 
@@ -504,7 +528,7 @@ int PtyScreen::WaitForExit(int max_ms) {
 // Reading the screen.
 
 ScreenCell PtyScreen::CellAt(int row, int col) const {
-  CheckPosition(row, col);
+  CheckPosition(*this, row, col);
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
   ScreenCell result;
@@ -518,9 +542,9 @@ ScreenCell PtyScreen::CellAt(int row, int col) const {
 }
 
 std::string PtyScreen::RowText(int row) const {
-  CheckPosition(row, 1);
+  CheckPosition(*this, row, 1);
   std::string text;
-  for (int col = 1; col <= kColumns; ++col) {
+  for (int col = 1; col <= columns_; ++col) {
     text += CellAt(row, col).text;
   }
   return text;
@@ -528,7 +552,7 @@ std::string PtyScreen::RowText(int row) const {
 
 std::string PtyScreen::ScreenText() const {
   std::string text;
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     if (row > 1) {
       text += '\n';
     }
@@ -539,7 +563,7 @@ std::string PtyScreen::ScreenText() const {
 
 std::string PtyScreen::TrimmedScreenText() const {
   std::string text;
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     if (row > 1) {
       text += '\n';
     }
@@ -553,6 +577,19 @@ ScreenPosition PtyScreen::Cursor() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return {position.row + 1, position.col + 1};
+}
+
+// The emulator first, so that it is at the new size when the program asks where its cursor is.
+void PtyScreen::Resize(int rows, int columns) {
+  vterm_set_size(vterm_, rows, columns);
+  rows_ = rows;
+  columns_ = columns;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (ioctl(launched_.master_fd, TIOCSWINSZ, &size) != 0) {
+    ADD_FAILURE() << "the terminal's size can't be set";
+  }
 }
 
 bool PtyScreen::Echoes() const {

@@ -154,13 +154,21 @@ public:
 
   // ---- What the screen shows --------------------------------------------------------------
 
-  // The 80 cells of row (1..25) as UTF-8, a blank for each empty cell.
+  // The terminal's size: kRows by kColumns until Resize.
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  // Gives the terminal a new size, as a person resizing the window does: the emulator takes
+  // it, and the program is sent SIGWINCH by the system.
+  void Resize(int rows, int columns);
+
+  // The cells of row (1..25) as UTF-8, a blank for each empty cell, 80 of them.
   std::string RowText(int row) const;
   // Rows 1 to 25 joined with '\n', every row 80 cells wide.
   std::string ScreenText() const;
   // The same with the trailing blanks of each row removed, for messages and multi-row texts.
   std::string TrimmedScreenText() const;
-  // The rows that scrolled off the top of the screen, oldest first, as RowText gives them.
+  // The rows that scrolled off the top of the screen, oldest first, as RowText gives them; a
+  // terminal made taller takes the newest back.
   const std::vector<std::string>& ScrolledOffRows() const { return scrolled_off_; }
   ScreenCell CellAt(int row, int col) const;
   // Where the next character goes. After a character in column 80 the cursor stays in
@@ -195,6 +203,8 @@ private:
   bool OutputFinished() const;
   void CloseDescriptors();
 
+  int rows_ = kRows;
+  int columns_ = kColumns;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   LaunchedProgram launched_;
@@ -212,6 +222,8 @@ private:
   std::string terminal_output_;
   std::string captured_stdout_;
   std::vector<std::string> scrolled_off_;
+  // The same rows' cells as the emulator gave them, for a terminal made taller to take back.
+  std::vector<std::string> scrollback_cells_;
   bool cursor_visible_ = true;
   bool cursor_blinking_ = true;
   CursorStyle cursor_shape_ = CursorStyle::kBlock;

@@ -29,6 +29,7 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
 constexpr std::string_view kBlockCursor = "\x1b[1 q";
 constexpr std::string_view kEraseRow = "\x1b[2K";
+constexpr std::string_view kDefaultColours = "\x1b[0m";
 
 // The pieces that undo the set-up above when the run ends, in the order they are sent.
 constexpr std::string_view kSaveCursor = "\x1b"
@@ -164,6 +165,13 @@ std::string_view TerminalRestoreSequence() {
   return sequence;
 }
 
+// At a stop the shell goes on in its own colours; the run's come back as it continues.
+std::string_view TerminalStopSequence() {
+  static const std::string sequence =
+      std::string(TerminalRestoreSequence()) + std::string(kDefaultColours);
+  return sequence;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Construction and the end of the run
 
@@ -187,24 +195,31 @@ Console::~Console() {
 // The text area is every row of the terminal but the last, as on the 25-row console the
 // program was made for; starting on that last row scrolls the text area up once.
 void Console::StartOnTerminal() {
-  const TerminalSize size = terminal_->Size();
-  const int rows = size.rows > 0 ? size.rows : 25;
-  text_rows_ = rows >= 2 ? rows - 1 : 1;
-
+  const std::string text_area = FitTerminalSize();
   terminal_->Write(kCursorRequest);
-  const CursorPosition start = ReadCursorAnswer(*terminal_).value_or(CursorPosition{rows, 1});
+  const CursorPosition start =
+      ReadCursorAnswer(*terminal_).value_or(CursorPosition{terminal_rows_, 1});
+  Emit(kNoLineWrap);
+  Emit(kHideCursor);
+  Emit(text_area);
+  EnterAt(start);
+}
 
+// The text area for the terminal's size now, and what a stop and a resume send for it. Gives
+// the scrolling region that keeps the last row out of the text area; empty for a terminal of
+// one row.
+std::string Console::FitTerminalSize() {
+  const TerminalSize size = terminal_->Size();
+  terminal_rows_ = size.rows > 0 ? size.rows : 25;
+  text_rows_ = terminal_rows_ >= 2 ? terminal_rows_ - 1 : 1;
   std::string text_area;
-  if (text_rows_ < rows) {
+  if (text_rows_ < terminal_rows_) {
     text_area = "\x1b[1;";
     AppendNumber(text_area, text_rows_);
     text_area += 'r';
   }
-  Emit(kNoLineWrap);
-  Emit(kHideCursor);
-  Emit(text_area);
-  terminal_->SetResumeSequence(ResumeSequence(text_area));
-  EnterAt(start);
+  terminal_->SetStopSequences(TerminalStopSequence(), ResumeSequence(text_area));
+  return text_area;
 }
 
 // Output goes on from start; a cursor below the text area scrolls it up once and goes on in
@@ -224,18 +239,34 @@ void Console::EnterAt(CursorPosition start) {
   }
 }
 
-bool Console::Resume() {
+// A terminal that changed its size may have moved its rows, into its scrollback or out of it,
+// and the cursor with them: then the cursor is on another row in the same column, and what
+// stands above it has moved as if the text area had scrolled. Where the column differs too,
+// the terminal cut the row at its new width, and output goes on at the places it would have.
+bool Console::Resume(TerminalChange change) {
   if (terminal_ == nullptr) {
     return false;
   }
   Flush();
   const CursorPosition left{terminal_row_, terminal_column_};
+  Emit(ResumeSequence(FitTerminalSize()));
   terminal_row_ = 0;
   terminal_column_ = 0;
   emitted_colour_ = -1;
+  EmitColour();
+  Flush();
   terminal_->Write(kCursorRequest);
   const std::optional<CursorPosition> now = ReadCursorAnswer(*terminal_);
+  if (change == TerminalChange::kResized) {
+    if (now && now->column == left.column) {
+      scroll_count_ += left.row - now->row;
+      cursor_.row += now->row - left.row;
+    }
+    cursor_.row = std::clamp(cursor_.row, 1, text_rows_);
+    return false;
+  }
   if (!now || *now == left) {
+    cursor_.row = std::min(cursor_.row, text_rows_);
     return false;
   }
   EnterAt(*now);

@@ -17,6 +17,9 @@ namespace dockward {
 // What puts the terminal back as the console found it, but for the colour: what Finish sends
 // at the end of the run, and what the platform layer sends when a signal ends it.
 std::string_view TerminalRestoreSequence();
+// What puts the terminal back as the console found it, the colour included, while the run is
+// stopped.
+std::string_view TerminalStopSequence();
 
 struct CursorPosition {
   int row = 1;
@@ -55,7 +58,9 @@ public:
   int Colour() const { return colour_; }
   CursorPosition Cursor() const { return cursor_; }
   int TextRows() const { return text_rows_; }
-  // How many times the text area has scrolled since the start of the run.
+  // How many rows what the text area shows has moved up since the start of the run: as it
+  // scrolled, and as the terminal moved its rows when it changed its size (down counts
+  // negative).
   long ScrollCount() const { return scroll_count_; }
 
   // For the line editor's echo: bytes written as their glyphs only, never as controls,
@@ -72,11 +77,12 @@ public:
   // Writes everything gathered so far in one call. On a redirected standard output whose
   // reader has gone away it throws OutputReaderGone, once; nothing is written after it.
   void Flush();
-  // After the run was stopped and has continued: the terminal is set up again, but what it was
-  // last told (cursor, colour) is known no more, since the shell may have written meanwhile.
-  // When the cursor stands elsewhere than it was left, output goes on at the start of a new
-  // line there, and the result is true.
-  bool Resume();
+  // After the run was stopped and has continued, or the terminal has changed its size: the
+  // screen is set up again for the terminal's size now, the text area every row but the last
+  // once more, and the colour set again; where the cursor stands is asked anew, since the
+  // shell may have written meanwhile. When the cursor stands elsewhere than it was left, output
+  // goes on at the start of a new line there, and the result is true.
+  bool Resume(TerminalChange change);
   // Undoes what the console changed on the terminal (scrolling region, line wrap, cursor
   // visibility and shape) and flushes; the colour stays as last set.
   void Finish();
@@ -84,6 +90,7 @@ public:
 private:
   [[noreturn]] static void RejectColour();
   void StartOnTerminal();
+  std::string FitTerminalSize();
   void EnterAt(CursorPosition start);
   // How many bytes at the start of text show a glyph, up to the first that acts as a control.
   std::size_t CountShownBytes(std::string_view text) const;
@@ -98,6 +105,7 @@ private:
 
   Terminal* terminal_;
   Stream* stream_;
+  int terminal_rows_ = 0;
   int text_rows_;
   std::uint32_t acting_bytes_;
   CursorPosition cursor_;

@@ -38,10 +38,10 @@ std::string FindDataFileName(FileSystem& files) {
 // The 0-based offset of a position in the open file: a bad position fails before a closed file.
 std::int64_t OffsetInOpenFile(const DataFile& file, std::int32_t position) {
   if (position < 1) {
-    RaiseError(errors::kBadRecordNumber);
+    RaiseFileError(errors::kBadRecordNumber, file.name);
   }
   if (!file.IsOpen()) {
-    RaiseError(errors::kPathFileAccess);
+    RaiseFileError(errors::kPathFileAccess, file.name);
   }
   return static_cast<std::int64_t>(position) - 1;
 }
@@ -74,7 +74,7 @@ void RaiseWriteError(DataFile& file, int error) {
   if (error == errors::kDiskFull) {
     CloseDataFile(file);
   }
-  RaiseError(error);
+  RaiseFileError(error, file.name);
 }
 
 } // namespace
@@ -99,14 +99,14 @@ DataFile OpenDataFile(FileSystem& files) {
       break;
     }
   }
-  RaiseError(failure.error_number);
+  RaiseFileError(failure.error_number, name);
 }
 
 void GetField(DataFile& file, std::int32_t position, std::span<std::uint8_t> field) {
   const std::int64_t offset = OffsetInOpenFile(file, position);
   const SysResult read = file.files->ReadAt(file.handle, field, offset);
   if (read.Failed()) {
-    RaiseError(file.files->Failure(read.error, FileOperation::kRead).error_number);
+    RaiseFileError(file.files->Failure(read.error, FileOperation::kRead).error_number, file.name);
   }
   std::fill(field.begin() + static_cast<std::ptrdiff_t>(read.value), field.end(), std::uint8_t{0});
 }

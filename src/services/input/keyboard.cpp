@@ -14,6 +14,19 @@ constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr int kWaitForever = -1;
 
+// What the line editor is told when the terminal has changed under it.
+std::optional<Key> KeyOfChange(TerminalChange change) {
+  switch (change) {
+  case TerminalChange::kNone:
+    return std::nullopt;
+  case TerminalChange::kResized:
+    return Key{KeyName::kResized, 0};
+  case TerminalChange::kTakenAgain:
+    return Key{KeyName::kResumed, 0};
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 Keyboard::Keyboard(Terminal& terminal) : terminal_(&terminal) {}
@@ -32,9 +45,11 @@ Key Keyboard::NextKey() {
   // The wait for redirected input is where a stop most likely lands: its key is echoed only
   // after the screen has been set up again.
   const Key key = NextStreamKey();
-  if (screen_ != nullptr && screen_->CheckResumed()) {
+  const std::optional<Key> change =
+      screen_ != nullptr ? KeyOfChange(screen_->CheckChanged()) : std::nullopt;
+  if (change) {
     held_key_ = key;
-    return Key{KeyName::kResumed, 0};
+    return *change;
   }
   return key;
 }
@@ -50,27 +65,25 @@ void Keyboard::DiscardTypeAhead() {
 
 // ---- Terminal ------------------------------------------------------------------------------
 
-// The wait ends without a byte when the run continues after a stop; otherwise the terminal
-// has gone away and the input has ended.
+// The wait ends without a byte when the run continues after a stop or the terminal changes its
+// size; otherwise the terminal has gone away and the input has ended.
 Key Keyboard::NextTerminalKey() {
   if (pending_.empty() && !AwaitTerminalByte()) {
-    if (terminal_->CheckResumed()) {
-      return Key{KeyName::kResumed, 0};
+    if (const std::optional<Key> change = KeyOfChange(terminal_->CheckChanged())) {
+      return *change;
     }
     RaiseError(errors::kInputPastEnd);
   }
   return DecodePendingKey();
 }
 
-// The run is ending when this is asked: a stop and continue meanwhile only goes on waiting,
-// and a terminal that has gone away just ends the wait.
-void Keyboard::WaitForKeyPress() {
-  while (pending_.empty() && !AwaitTerminalByte()) {
-    if (!terminal_->CheckResumed()) {
-      return;
-    }
+// The run is ending when this is asked: a terminal that has gone away just ends the wait.
+TerminalChange Keyboard::WaitForKeyPress() {
+  if (pending_.empty() && !AwaitTerminalByte()) {
+    return terminal_->CheckChanged();
   }
   static_cast<void>(DecodePendingKey());
+  return TerminalChange::kNone;
 }
 
 bool Keyboard::AwaitTerminalByte() {

@@ -19,11 +19,14 @@ public:
   explicit Keyboard(Stream& stream, Terminal* screen = nullptr);
 
   // Waits for the next key; kResumed when the run has been stopped and has continued
-  // meanwhile on the terminal that the keys come from or that shows their echo. At the end of
-  // redirected input it raises error 62.
+  // meanwhile on the terminal that the keys come from or that shows their echo, kResized when
+  // that terminal has changed its size. At the end of redirected input it raises error 62.
   Key NextKey();
   // Waits for one key press on the terminal and takes the whole key, its sequence included.
-  void WaitForKeyPress();
+  // Gives what has happened to the terminal when the wait ended without a key because of it:
+  // the screen is then to be brought up to date, and the wait taken up again. kNone when the
+  // key has come or the terminal has gone away.
+  TerminalChange WaitForKeyPress();
   // Drops every key typed ahead and not yet taken.
   void DiscardTypeAhead();
   bool FromTerminal() const { return terminal_ != nullptr; }

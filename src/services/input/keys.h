@@ -27,6 +27,7 @@ enum class KeyName : std::uint8_t {
   kNoEffect,     // Ctrl-T, F1 to F12, unknown sequences
   kBell,         // Up, Down, Page Up, Page Down, Ctrl-Home, Ctrl-G, Ctrl-L, Alt with a letter
   kResumed,      // no key: the run was stopped and has continued, the screen may have changed
+  kResized,      // no key: the terminal has changed its size
 };
 
 struct Key {

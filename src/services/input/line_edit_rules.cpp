@@ -127,6 +127,7 @@ EditOutcome Edit(LineState& state, Key key) {
   case KeyName::kLineFeed:
   case KeyName::kNoEffect:
   case KeyName::kResumed:
+  case KeyName::kResized:
     break;
   }
   return EditOutcome::kTyping;

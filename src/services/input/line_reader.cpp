@@ -61,13 +61,13 @@ public:
     }
   }
 
-  // After a stop the whole line is drawn again: in its place, or where the console now goes
-  // on when the shell has written below it meanwhile.
-  void Resume(const LineState& state) {
+  // After a stop or a change of the terminal's size the whole line is drawn again: in its
+  // place, or where the console now goes on when the shell has written below it meanwhile.
+  void Resume(const LineState& state, TerminalChange change) {
     if (screen_ == nullptr) {
       return;
     }
-    if (screen_->Resume()) {
+    if (screen_->Resume(change)) {
       start_ = screen_->Cursor();
       start_scrolls_ = screen_->ScrollCount();
     }
@@ -154,8 +154,9 @@ std::string ReadLine(LineReader& input) {
   LineState state;
   while (true) {
     const Key key = AwaitKey(input, state.insert);
-    if (key.name == KeyName::kResumed) {
-      echo.Resume(state);
+    if (key.name == KeyName::kResumed || key.name == KeyName::kResized) {
+      echo.Resume(state, key.name == KeyName::kResumed ? TerminalChange::kTakenAgain
+                                                       : TerminalChange::kResized);
       continue;
     }
     const EditResult result = ApplyKey(state, key);

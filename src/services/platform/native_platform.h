@@ -24,6 +24,8 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // The machine's file system alone, without the console or the signals: dockward-ports opens
 // its data file through it, and the tests that look at what reaches the disk use it.
 std::unique_ptr<FileSystem> MakeNativeFileSystem();
+// The real standard streams of dockward-ports, and the files it reads.
+std::unique_ptr<ScriptStreams> MakeNativeScriptStreams();
 
 // The whole machine behind the seam, set up when main starts and taken down when it returns.
 class NativePlatform {

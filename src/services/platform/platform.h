@@ -88,6 +88,31 @@ public:
   virtual FileFailure Failure(int error, FileOperation operation) const = 0;
 };
 
+enum class StandardOutput { kResults, kMessages };
+
+// The standard streams of a program for scripts, and the files it reads its input from: bytes
+// as they are on every machine, read and written in large pieces, with no line ends
+// translated and no byte that ends the input early. Where an output is the console, what is
+// written is UTF-8 and shows as its characters.
+class ScriptStreams {
+public:
+  virtual ~ScriptStreams() = default;
+  // The handle of standard input, for ReadInput; never closed.
+  static constexpr int kStandardInput = -1;
+  // Opens an existing file by its UTF-8 name for reading, never creating one: the value is a
+  // handle for ReadInput.
+  virtual SysResult OpenInput(const std::string& name) = 0;
+  // At most into.size() bytes, as many as one read gives; the value is 0 at the end.
+  virtual SysResult ReadInput(int handle, std::span<std::uint8_t> into) = 0;
+  virtual void CloseInput(int handle) = 0;
+  // Writes every byte, else gives the error that stopped it.
+  virtual SysResult Write(StandardOutput output, std::string_view bytes) = 0;
+  // Whether an error of Write says that the output's reader went away.
+  virtual bool IsReaderGone(int error) const = 0;
+  // The system's words for an error of these calls.
+  virtual std::string Explain(int error) const = 0;
+};
+
 struct LocalTime {
   int year = 0;
   int month = 0;
@@ -111,6 +136,14 @@ struct TerminalSize {
   int columns = 0;
 };
 
+enum class TerminalChange {
+  kNone,
+  // A new size: the terminal may have moved what it shows, but nothing else wrote to it.
+  kResized,
+  // Taken again after a stop: the shell may have written meanwhile, and the size may be new.
+  kTakenAgain,
+};
+
 // The console: a terminal in raw mode for the whole run.
 class Terminal {
 public:
@@ -129,13 +162,13 @@ public:
   // Zero rows or columns when the terminal does not tell.
   virtual TerminalSize Size() = 0;
 
-  // A stop from outside puts the terminal back as the shell had it; when the run continues,
-  // the terminal is taken again and bytes are sent that set up the screen as the console had
-  // it (line wrap, scrolling region, cursor hidden).
-  virtual void SetResumeSequence(std::string_view bytes) = 0;
-  // Whether the terminal has been taken again after a stop since the last call. A wait for a
-  // byte ends without one when it is; the shell may have written to the screen meanwhile.
-  virtual bool CheckResumed() = 0;
+  // A stop from outside puts the terminal back as the shell had it, the colour included, by
+  // sending stop; when the run continues, the terminal is taken again and resume is sent, which
+  // sets up the screen as the console had it (line wrap, scrolling region, cursor hidden).
+  virtual void SetStopSequences(std::string_view stop, std::string_view resume) = 0;
+  // What has happened to the terminal since the last call, for the screen to catch up with. A
+  // wait for a key ends without one when something has.
+  virtual TerminalChange CheckChanged() = 0;
 };
 
 // What a write to redirected standard output found at the other end.

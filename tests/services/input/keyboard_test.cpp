@@ -129,9 +129,23 @@ TEST(TerminalInputTest, WaitingForAKeyPressTakesTheWholeKey) {
   terminal.TypeAfterPause("\x1b[", 100);
   terminal.TypeAfterPause("Dx", 10);
   Keyboard keyboard(terminal);
-  keyboard.WaitForKeyPress();
+  EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kNone);
   EXPECT_EQ(keyboard.NextKey(), Char('x'));
-  EXPECT_NO_THROW(keyboard.WaitForKeyPress());
+  EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kNone);
+}
+
+// A stop and continue or a new size ends the wait without the key, and says so, so that the
+// screen is brought up to date before the key is awaited again.
+TEST(TerminalInputTest, WaitingForAKeyPressTellsOfAChangeOfTheTerminal) {
+  FakeTerminal terminal;
+  terminal.StopAndContinue();
+  terminal.Resize({30, 80});
+  terminal.Type("xy");
+  Keyboard keyboard(terminal);
+  EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kTakenAgain);
+  EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kResized);
+  EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kNone);
+  EXPECT_EQ(keyboard.NextKey(), Char('y'));
 }
 
 } // namespace

@@ -19,7 +19,8 @@ namespace {
 // descriptors and sequences live in plain globals, the sequences in fixed buffers, since a
 // handler may neither allocate nor follow a string's heap pointer.
 
-// Stopped: put back for a stop from outside, to be taken again when the run continues.
+// Stopped: left to the shell by a stop from outside, to be taken again when the run is in the
+// foreground again.
 enum Hold : std::sig_atomic_t { kNotHeld, kHeld, kStopped };
 
 volatile std::sig_atomic_t hold = kNotHeld;
@@ -27,16 +28,27 @@ int modes_fd = -1;  // the terminal whose modes are set
 int screen_fd = -1; // where the sequences go
 termios shell_modes{};
 termios program_modes{};
-// Set when the terminal has been taken again after a stop, until the keyboard asks; the byte
-// in the pipe wakes a wait for a key.
+// Set when the terminal has been taken again after a stop, or has changed its size, until the
+// keyboard asks; the byte in the pipe wakes a wait for a key.
 volatile std::sig_atomic_t taken_again = 0;
+volatile std::sig_atomic_t resized = 0;
 std::array<int, 2> wake_pipe = {-1, -1};
+// How often the run has been continued, and how often it was when it last stopped itself for
+// being in the background: once per continue, since a process group that no shell could
+// continue is not stopped at all.
+volatile std::sig_atomic_t continues = 0;
+std::sig_atomic_t continues_at_own_stop = -1;
+// Whether a stop for reading from the background stops the run; not when the parent had it
+// ignored.
+bool background_read_stops = false;
+pid_t own_group = 0;
 
 struct Sequence {
   std::array<char, 64> bytes{};
   std::size_t size = 0;
 };
-Sequence restore_sequence; // undoes what the console set up on the screen
+Sequence restore_sequence; // undoes what the console set up on the screen, at the run's end
+Sequence stop_sequence;    // the same and the shell's colours, at a stop
 Sequence resume_sequence;  // sets it up again
 
 // The signals that end the run and can be caught, with the real-time signals from SIGRTMIN to
@@ -66,29 +78,39 @@ void Send(const Sequence& sequence) {
 // the controlling one has no shell to leave it to.
 bool InForeground() {
   const pid_t foreground = ::tcgetpgrp(modes_fd);
-  return foreground < 0 || foreground == ::getpgrp();
+  return foreground < 0 || foreground == own_group;
 }
 
-void PutTerminalBack(Hold after) {
+void PutTerminalBack(Hold after, const Sequence& sequence) {
   if (hold != kHeld) {
     return;
   }
-  Send(restore_sequence);
+  Send(sequence);
   ::tcsetattr(modes_fd, TCSADRAIN, &shell_modes);
   hold = after;
 }
 
-// Also after a SIGSTOP, which no handler sees: the shell may have put its own modes in.
+void WakeTheWait() {
+  const ssize_t ignored = ::write(wake_pipe[1], "", 1);
+  static_cast<void>(ignored);
+}
+
+// Also after a SIGSTOP, which no handler sees: the shell may have put its own modes in. A run
+// continued in the background (bg, kill -CONT) leaves the terminal to the shell, even when no
+// handler saw it stop, until it is in the foreground again.
 void TakeTerminalAgain() {
-  if (hold == kNotHeld || !InForeground()) {
+  if (hold == kNotHeld) {
+    return;
+  }
+  if (!InForeground()) {
+    hold = kStopped;
     return;
   }
   ::tcsetattr(modes_fd, TCSADRAIN, &program_modes);
   Send(resume_sequence);
   hold = kHeld;
   taken_again = 1;
-  const ssize_t ignored = ::write(wake_pipe[1], "", 1);
-  static_cast<void>(ignored);
+  WakeTheWait();
 }
 
 // Every other signal waits while a handler runs, but SIGCONT, whose handler takes the terminal
@@ -102,17 +124,20 @@ void Handle(int signal_number, void (*handler)(int)) {
   ::sigaction(signal_number, &action, nullptr);
 }
 
+bool Ignored(int signal_number) {
+  struct sigaction current {};
+  return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 // A signal the parent set to be ignored (nohup, a background job) stays ignored.
 void HandleUnlessIgnored(int signal_number, void (*handler)(int)) {
-  struct sigaction current {};
-  if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
-    return;
+  if (!Ignored(signal_number)) {
+    Handle(signal_number, handler);
   }
-  Handle(signal_number, handler);
 }
 
 void EndOnSignal(int signal_number) {
-  PutTerminalBack(kNotHeld);
+  PutTerminalBack(kNotHeld, restore_sequence);
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
@@ -120,7 +145,7 @@ void EndOnSignal(int signal_number) {
 void StopOnSignal(int signal_number) {
   const int saved_errno = errno;
   if (InForeground()) {
-    PutTerminalBack(kStopped);
+    PutTerminalBack(kStopped, stop_sequence);
   }
   ::signal(signal_number, SIG_DFL);
   sigset_t stop;
@@ -139,8 +164,39 @@ void StopOnSignal(int signal_number) {
 
 void ContinueOnSignal(int /*signal_number*/) {
   const int saved_errno = errno;
+  continues = continues + 1;
   TakeTerminalAgain();
   errno = saved_errno;
+}
+
+void NoteResize(int /*signal_number*/) {
+  const int saved_errno = errno;
+  resized = 1;
+  WakeTheWait();
+  errno = saved_errno;
+}
+
+// What a handler reads must not change halfway through: the handlers wait meanwhile.
+class SignalsHeld {
+public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before_);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+private:
+  sigset_t before_{};
+};
+
+void TakeTerminalIfInForeground() {
+  const SignalsHeld held;
+  if (hold == kStopped) {
+    TakeTerminalAgain();
+  }
 }
 
 // When the keys come from the terminal: no echo, no line discipline, no signals from the
@@ -175,6 +231,7 @@ bool HoldTerminal(int fd, int screen, bool keys_from_terminal, std::string_view 
   }
   program_modes = ProgramModes(shell_modes, keys_from_terminal);
   modes_fd = fd;
+  own_group = ::getpgrp();
   if (::pipe2(wake_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
     wake_pipe = {-1, -1};
   }
@@ -188,6 +245,8 @@ bool HoldTerminal(int fd, int screen, bool keys_from_terminal, std::string_view 
     HandleUnlessIgnored(signal_number, StopOnSignal);
   }
   HandleUnlessIgnored(SIGCONT, ContinueOnSignal);
+  HandleUnlessIgnored(SIGWINCH, NoteResize);
+  background_read_stops = keys_from_terminal && !Ignored(SIGTTIN);
   if (::tcsetattr(fd, TCSADRAIN, &program_modes) != 0) {
     return false;
   }
@@ -211,31 +270,63 @@ bool TakenAgain() {
   return taken_again != 0;
 }
 
+bool Resized() {
+  return resized != 0;
+}
+
+bool LeftToShell() {
+  return hold == kStopped;
+}
+
+// bash's fg of a job that it knows to be running gives it the terminal and sends no SIGCONT, so
+// a run continued in the background stops again, as its next read from the terminal would stop
+// it; the shell then knows it stopped and continues it with fg. Where no stop comes, the wait
+// looks at the terminal's foreground now and then instead.
+void StopUntilInForeground() {
+  TakeTerminalIfInForeground();
+  if (hold != kStopped || !background_read_stops || continues_at_own_stop == continues) {
+    return;
+  }
+  continues_at_own_stop = continues;
+  // A shell's fg between the look and the stop finds the run stopped and says so, as it would
+  // for a read from the background; the look comes last, so that this is as rare as there.
+  if (!InForeground()) {
+    ::kill(0, SIGTTIN);
+  }
+}
+
 void DrainWakePipe() {
   std::array<char, 16> wake_ups{};
   while (::read(wake_pipe[0], wake_ups.data(), wake_ups.size()) > 0) {
   }
 }
 
-// The flag is cleared before the pipe is drained: a resume in between leaves it set, to be seen
-// at the next call.
-bool TakeResumed() {
-  if (taken_again == 0) {
-    return false;
+// Each flag is cleared before the pipe is drained: a signal in between leaves its flag set, to
+// be seen at the next call. A run whose keys come from elsewhere never waits on the terminal,
+// so this is where it finds itself in the foreground again; it costs a system call only while
+// the terminal is left to the shell.
+TerminalChange TakeChange() {
+  if (hold == kStopped) {
+    TakeTerminalIfInForeground();
   }
-  taken_again = 0;
-  DrainWakePipe();
-  return true;
+  if (taken_again != 0) {
+    taken_again = 0;
+    resized = 0;
+    DrainWakePipe();
+    return TerminalChange::kTakenAgain;
+  }
+  if (resized != 0) {
+    resized = 0;
+    DrainWakePipe();
+    return TerminalChange::kResized;
+  }
+  return TerminalChange::kNone;
 }
 
-// The handler may run while the sequence is stored; it waits instead.
-void SetResumeSequence(std::string_view bytes) {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &before);
-  Store(resume_sequence, bytes);
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+void SetStopSequences(std::string_view stop, std::string_view resume) {
+  const SignalsHeld held;
+  Store(stop_sequence, stop);
+  Store(resume_sequence, resume);
 }
 
 } // namespace dockward

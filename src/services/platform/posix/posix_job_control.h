@@ -4,6 +4,8 @@
 // signal's handler puts back for the shell and takes again when the run continues. The
 // terminal's reads and writes ask here whether the run has been taken again.
 
+#include "services/platform/platform.h"
+
 #include <string_view>
 
 namespace dockward {
@@ -14,14 +16,23 @@ namespace dockward {
 bool HoldTerminal(int fd, int screen, bool keys_from_terminal, std::string_view restore);
 // Puts the shell's modes back for good.
 void ReleaseTerminal();
-// What is sent to the screen when the terminal is taken again.
-void SetResumeSequence(std::string_view bytes);
+// What is sent to the screen when a stop leaves the terminal to the shell, and when the
+// terminal is taken again.
+void SetStopSequences(std::string_view stop, std::string_view resume);
 
-// Readable once the terminal has been taken again, so that a wait for a key ends.
+// Readable once the terminal has been taken again or has changed its size, so that a wait for
+// a key ends.
 int WakeDescriptor();
-bool TakenAgain();
 void DrainWakePipe();
-// Whether the terminal has been taken again since the last call.
-bool TakeResumed();
+bool TakenAgain();
+bool Resized();
+// Whether a stop has left the terminal to the shell and the run is not yet in the foreground
+// again, where it must not read from the terminal or set its modes.
+bool LeftToShell();
+// While the terminal is left to the shell: takes it again where the run is in the foreground,
+// else stops the run, once for each time it has been continued, as a read would.
+void StopUntilInForeground();
+// What has happened to the terminal since the last call.
+TerminalChange TakeChange();
 
 } // namespace dockward

@@ -37,4 +37,8 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() {
   return std::make_unique<PosixFileSystem>();
 }
 
+std::unique_ptr<ScriptStreams> MakeNativeScriptStreams() {
+  return std::make_unique<PosixScriptStreams>();
+}
+
 } // namespace dockward

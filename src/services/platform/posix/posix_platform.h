@@ -35,6 +35,16 @@ public:
 // What an errno value that a file operation gave means to the program.
 FileFailure ErrnoFailure(int errno_value, FileOperation operation);
 
+class PosixScriptStreams final : public ScriptStreams {
+public:
+  SysResult OpenInput(const std::string& name) override;
+  SysResult ReadInput(int handle, std::span<std::uint8_t> into) override;
+  void CloseInput(int handle) override;
+  SysResult Write(StandardOutput output, std::string_view bytes) override;
+  bool IsReaderGone(int error) const override;
+  std::string Explain(int error) const override;
+};
+
 class PosixClock final : public Clock {
 public:
   LocalTime Now() override;
@@ -57,7 +67,7 @@ private:
 // standard output when that is, and the controlling terminal for whichever is redirected.
 // The terminal is in raw mode from Open to the destructor. It is put back as it was also when a
 // signal ends the run, and while a stop from outside (SIGTSTP, SIGTTIN, SIGTTOU) holds it;
-// when the run continues it is taken again.
+// when the run continues in the foreground it is taken again.
 class PosixTerminal final : public Terminal {
 public:
   // Null when neither standard input nor standard output is a terminal, or the terminal
@@ -72,8 +82,8 @@ public:
   void DiscardTypeAhead() override;
   void PutBack(std::string_view bytes) override;
   TerminalSize Size() override;
-  void SetResumeSequence(std::string_view bytes) override;
-  bool CheckResumed() override;
+  void SetStopSequences(std::string_view stop, std::string_view resume) override;
+  TerminalChange CheckChanged() override;
 
 private:
   PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write, int output_watch_fd);

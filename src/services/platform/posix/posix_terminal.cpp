@@ -23,6 +23,10 @@ int OpenControllingTerminal() {
 // What poll reports for a terminal that has gone away, where a read gives nothing for ever.
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 
+// How often a wait for a key in the background looks whether the run is in the foreground
+// again: soon enough that a person who typed fg sees no delay.
+constexpr int kForegroundCheckMs = 50;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -78,7 +82,9 @@ void PosixTerminal::Write(std::string_view bytes) {
 
 // Bytes come in as the terminal delivers them, several keys or a split sequence at a time;
 // what one read brought is handed out byte by byte. The wait ends without a byte as soon as the
-// terminal has been taken again after a stop, so that the screen can be brought up to date.
+// terminal has been taken again after a stop, so that the screen can be brought up to date, and
+// a wait for a key also when the terminal has changed its size. While the terminal is left to
+// the shell, the wait reads nothing from it.
 std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   if (buffer_start_ < buffer_.size()) {
     return static_cast<std::uint8_t>(buffer_[buffer_start_++]);
@@ -86,14 +92,24 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   if (read_fd_ < 0) {
     return std::nullopt;
   }
+  const bool key_wait = timeout_ms < 0;
   // Asking for no event on standard output still reports POLLERR once a pipe has no reader
   // (POLLHUP for a socket), and nothing for a file or device.
-  const int output_fd = timeout_ms < 0 ? output_watch_fd_ : -1;
-  std::array<pollfd, 3> wanted{
-      {{read_fd_, POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}, {output_fd, 0, 0}}};
-  while (!TakenAgain()) {
-    const int ready = ::poll(wanted.data(), wanted.size(), timeout_ms);
+  const int output_fd = key_wait ? output_watch_fd_ : -1;
+  while (!TakenAgain() && !(key_wait && Resized())) {
+    if (key_wait && LeftToShell()) {
+      StopUntilInForeground();
+    }
+    const bool in_background = key_wait && LeftToShell();
+    std::array<pollfd, 3> wanted{{{in_background ? -1 : read_fd_, POLLIN, 0},
+                                  {WakeDescriptor(), POLLIN, 0},
+                                  {output_fd, 0, 0}}};
+    const int ready =
+        ::poll(wanted.data(), wanted.size(), in_background ? kForegroundCheckMs : timeout_ms);
     if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready == 0 && in_background) {
       continue;
     }
     if (ready <= 0) {
@@ -123,14 +139,14 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   return std::nullopt;
 }
 
-// Asked after every key from redirected input too, so it costs no system call until the run has
-// been taken again.
-bool PosixTerminal::CheckResumed() {
-  return TakeResumed();
+// Asked after every key from redirected input too, so it costs no system call but while the
+// terminal is left to the shell.
+TerminalChange PosixTerminal::CheckChanged() {
+  return TakeChange();
 }
 
-void PosixTerminal::SetResumeSequence(std::string_view bytes) {
-  dockward::SetResumeSequence(bytes);
+void PosixTerminal::SetStopSequences(std::string_view stop, std::string_view resume) {
+  dockward::SetStopSequences(stop, resume);
 }
 
 void PosixTerminal::DiscardTypeAhead() {

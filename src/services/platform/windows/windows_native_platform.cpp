@@ -35,4 +35,8 @@ std::unique_ptr<FileSystem> MakeNativeFileSystem() {
   return std::make_unique<WindowsFileSystem>();
 }
 
+std::unique_ptr<ScriptStreams> MakeNativeScriptStreams() {
+  return std::make_unique<WindowsScriptStreams>();
+}
+
 } // namespace dockward

@@ -47,6 +47,28 @@ private:
   std::vector<WindowsHandle> open_;
 };
 
+// Standard input and output as bytes and a file opened by its wide name; a console output
+// written as UTF-16, so that every character shows as itself.
+class WindowsScriptStreams final : public ScriptStreams {
+public:
+  WindowsScriptStreams();
+  SysResult OpenInput(const std::string& name) override;
+  SysResult ReadInput(int handle, std::span<std::uint8_t> into) override;
+  void CloseInput(int handle) override;
+  SysResult Write(StandardOutput output, std::string_view bytes) override;
+  bool IsReaderGone(int error) const override;
+  std::string Explain(int error) const override;
+
+private:
+  WindowsHandle HandleOf(int handle) const;
+
+  // The seam's small handle numbers index the open files.
+  std::vector<WindowsHandle> open_;
+};
+
+// Whether a write's error says that the pipe's reader went away.
+bool IsPipeReaderGone(unsigned long error);
+
 class WindowsClock final : public Clock {
 public:
   LocalTime Now() override;
@@ -89,8 +111,8 @@ public:
   TerminalSize Size() override;
   // Nothing stops a Windows program from outside and lets it go on later, so there is no
   // screen to set up again.
-  void SetResumeSequence(std::string_view) override {}
-  bool CheckResumed() override { return false; }
+  void SetStopSequences(std::string_view, std::string_view) override {}
+  TerminalChange CheckChanged() override { return TerminalChange::kNone; }
 
 private:
   WindowsConsole(WindowsHandle input, WindowsHandle output, bool owns_output);

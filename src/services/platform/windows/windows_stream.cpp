@@ -37,10 +37,7 @@ StreamWrite WindowsStream::Write(std::string_view bytes) {
     const auto size =
         static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
     if (!WriteFile(output_, bytes.data(), size, &count, nullptr)) {
-      const DWORD error = GetLastError();
-      const bool reader_gone =
-          std::ranges::find(kReaderGoneErrors, error) != kReaderGoneErrors.end();
-      return reader_gone ? StreamWrite::kReaderGone : StreamWrite::kDone;
+      return IsPipeReaderGone(GetLastError()) ? StreamWrite::kReaderGone : StreamWrite::kDone;
     }
     if (count == 0) {
       return StreamWrite::kDone;
@@ -78,6 +75,10 @@ bool WindowsStream::TakeLineFeedAfterCarriageReturn() {
   LARGE_INTEGER back{};
   back.QuadPart = -1;
   return SetFilePointerEx(input_, back, nullptr, FILE_CURRENT) != 0;
+}
+
+bool IsPipeReaderGone(unsigned long error) {
+  return std::ranges::find(kReaderGoneErrors, error) != kReaderGoneErrors.end();
 }
 
 bool StandardInputIsConsole() {

@@ -1,0 +1,145 @@
+// The terminal changes its size while an answer is typed, or while the run is stopped: the
+// answer goes on where it stands, the edit is what was typed, and from there on the screen is
+// what a run started at the new size would show (the text area every row but the last); a
+// narrower terminal cuts the rows at its right edge.
+
+#include "e2e/dockward_fixture.h"
+#include "e2e/processes.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace dockward::test {
+namespace {
+
+PortFields Port() {
+  PortFields port;
+  port.name = "Alpha Base";
+  port.on_hand = {100, 200, 300};
+  port.production = {50, 60, 70};
+  port.price_change = {5, 7, 9};
+  return port;
+}
+
+struct NewSize {
+  const char* name;
+  int rows;
+  int columns;
+};
+
+void PrintTo(const NewSize& size, std::ostream* os) {
+  *os << size.name;
+}
+
+const std::vector<NewSize> kNewSizes = {
+    {"Taller", 30, 80}, {"Shorter", 18, 80},  {"MuchShorter", 8, 80},
+    {"Wider", 25, 100}, {"Narrower", 25, 60},
+};
+
+class ResizeE2eTest : public DockwardTest, public ::testing::WithParamInterface<NewSize> {
+protected:
+  // The fuel ore's amount typed as 12 with the cursor moved back onto the 2.
+  void TypeAnAnswerAndMoveBack() {
+    TypeLine("e");
+    TypeKeys("12", 2);
+    TypeKeys(keys::kLeft, 1);
+  }
+
+  // The answer stands on the cursor's row as typed, the cursor on its second digit.
+  ::testing::AssertionResult AnswerShowsWithTheCursorOnItsSecondDigit() {
+    const ScreenPosition cursor = screen_.Cursor();
+    if (screen_.RowText(cursor.row).rfind(" > 12", 0) != 0 || cursor.col != 5) {
+      return ::testing::AssertionFailure()
+             << "the cursor is at row " << cursor.row << ", column " << cursor.col << ":\n"
+             << screen_.TrimmedScreenText();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Typed over the 2, the answer is 13: so it shows and so it is written; the text area then
+  // ends a row above the terminal's last, which keeps the shell's line that the run started on.
+  void OverwriteAndFinish() {
+    const int row = screen_.Cursor().row;
+    TypeKeys("3", 1);
+    EXPECT_TRUE(RowStartsWith(screen_, row, {{" > ", 1}, {"13", 11}}))
+        << screen_.TrimmedScreenText();
+    TypeKeys(keys::kEnter, 1);
+    ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
+    const int rows = screen_.Rows();
+    EXPECT_EQ(screen_.Cursor().row, rows - 1) << screen_.TrimmedScreenText();
+    EXPECT_EQ(TrimRight(screen_.RowText(rows)), "$ dockward 5") << screen_.TrimmedScreenText();
+    if (rows > 17) {
+      EXPECT_EQ(LastRowStartingWith(screen_, "[E] Ore On Hand : 13 "), rows - 12)
+          << screen_.TrimmedScreenText();
+    }
+    screen_.Type("q\r");
+    ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+    PortFields edited = Port();
+    edited.on_hand[0] = 13;
+    EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
+              std::vector<std::size_t>{});
+  }
+};
+
+// Started below a shell's lines, so that the terminal has rows to bring back when it grows.
+TEST_P(ResizeE2eTest, DuringAQuestionTheAnswerGoesOnWhereItStands) {
+  WriteDataFile(Port());
+  screen_.PrefillLines(24, "$ dockward 5");
+  StartAtPrompt();
+  ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+
+  screen_.Resize(GetParam().rows, GetParam().columns);
+
+  ASSERT_TRUE(screen_.WaitForSettle());
+  ASSERT_TRUE(AnswerShowsWithTheCursorOnItsSecondDigit());
+  ASSERT_NO_FATAL_FAILURE(OverwriteAndFinish());
+}
+
+// Stopped, the run gets no SIGWINCH: the shell has the terminal. After fg the answer goes on
+// below what the shell wrote, at the terminal's new size.
+TEST_P(ResizeE2eTest, WhileStoppedTheAnswerGoesOnBelowTheShellAtTheNewSize) {
+  WriteDataFile(Port());
+  screen_.PrefillLines(24, "$ dockward 5");
+  PtyProgram program = Dockward();
+  program.as_job = true;
+  screen_.Start(program);
+  pid_t job = -1;
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return (job = ChildOf(screen_.ChildPid())) > 0; }));
+  ASSERT_TRUE(WaitForKeyWaits(screen_, 1)) << screen_.TrimmedScreenText();
+  ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(job) == 'T'; }));
+  screen_.WaitForSettle();
+
+  screen_.Resize(GetParam().rows, GetParam().columns);
+  screen_.Feed("\r\n[1]+  Stopped\r\n$ fg\r\n");
+  const int key_waits = KeyWaits(screen_);
+  kill(screen_.ChildPid(), kForegroundJob);
+
+  ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << screen_.TrimmedScreenText();
+  const ScreenPosition cursor = screen_.Cursor();
+  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row - 1)), "$ fg") << screen_.TrimmedScreenText();
+  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), "12") << screen_.TrimmedScreenText();
+  EXPECT_EQ(cursor.col, 2);
+  const int row = cursor.row;
+  TypeKeys("3", 1);
+  EXPECT_TRUE(RowShows(screen_, row, {{"13", 11}})) << screen_.TrimmedScreenText();
+  TypeKeys(keys::kEnter, 1);
+  ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.Cursor().row, screen_.Rows() - 1) << screen_.TrimmedScreenText();
+  EXPECT_TRUE(RowIsBlank(screen_, screen_.Rows())) << screen_.TrimmedScreenText();
+  screen_.Type("q\r");
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+  PortFields edited = Port();
+  edited.on_hand[0] = 13;
+  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
+            std::vector<std::size_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(NewSizes, ResizeE2eTest, ::testing::ValuesIn(kNewSizes),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+} // namespace
+} // namespace dockward::test
