@@ -194,6 +194,11 @@ TEST_F(CrashPortsE2eTest, ADirectoryThatMayNotBeWrittenGetsNothing) {
                                       "--clear-groups"};
   const std::vector<std::string> program = PortsProgramCommand();
   command.insert(command.end(), program.begin(), program.end());
+  // The build may lie where the user nobody can't reach it, or its emulator may not start
+  // for him.
+  if (RunRedirected(command, {"--version"}, dir_.Path(), "").status != 0) {
+    GTEST_SKIP() << "the user nobody can't run the program here";
+  }
   const ProgramRun run = RunRedirected(command, {"apply"}, dir_.Path(), kBatch);
   EXPECT_EQ(run.status, 75);
   EXPECT_EQ(run.err, "dockward-ports: cxdata.dat-journal can't be created: Path/File access "

@@ -55,6 +55,8 @@ public:
       change_ = next.change;
       if (next.change == TerminalChange::kResized) {
         size_ = next.size;
+      } else {
+        ++resumes_;
       }
       input_.pop_front();
       return std::nullopt;
@@ -98,6 +100,7 @@ public:
   // The terminal takes the new size once the keys typed so far have been read, and the wait for
   // the next key ends without one.
   void Resize(TerminalSize size) { input_.push_back({0, 0, TerminalChange::kResized, size}); }
+  long Resumes() const override { return resumes_; }
   const std::string& StopSequence() const { return stop_sequence_; }
   const std::string& ResumeSequence() const { return resume_sequence_; }
 
@@ -116,6 +119,7 @@ private:
   std::string stop_sequence_;
   std::string resume_sequence_;
   TerminalChange change_ = TerminalChange::kNone;
+  long resumes_ = 0;
   std::string written_;
   int write_calls_ = 0;
 };

@@ -484,10 +484,13 @@ void Console::PlaceTerminalCursor() {
   terminal_column_ = column;
 }
 
+// A stop since the colour was last sent gave the shell its own colours back.
 void Console::EmitColour() {
-  if (emitted_colour_ == colour_) {
+  const long resumes = terminal_ != nullptr ? terminal_->Resumes() : 0;
+  if (emitted_colour_ == colour_ && resumes == resumes_seen_) {
     return;
   }
+  resumes_seen_ = resumes;
   const bool blinking = colour_ >= kBlinkingColours;
   const int ansi = kAnsiForeground[static_cast<std::size_t>(colour_ % kBlinkingColours)];
   Emit(blinking ? "\x1b[0;5;" : "\x1b[0;");

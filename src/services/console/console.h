@@ -119,6 +119,8 @@ private:
   int terminal_row_ = 0;
   int terminal_column_ = 0;
   int emitted_colour_ = -1;
+  // The terminal's count of resumes when the colour was last sent.
+  long resumes_seen_ = 0;
   std::string pending_;
 };
 

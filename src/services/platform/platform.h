@@ -169,6 +169,10 @@ public:
   // What has happened to the terminal since the last call, for the screen to catch up with. A
   // wait for a key ends without one when something has.
   virtual TerminalChange CheckChanged() = 0;
+  // How often the terminal has been taken again after a stop since the start, without a system
+  // call: a stop in the middle of output put the shell's colours back, and the next output has
+  // to set its own again.
+  virtual long Resumes() const = 0;
 };
 
 // What a write to redirected standard output found at the other end.

@@ -624,6 +624,25 @@ TEST(ConsoleResume, PutsTheCursorInsideTheTextAreaWhereverTheShellLeftIt) {
   }
 }
 
+// A stop in the middle of the output: the shell writes in its own colours, and what the run
+// writes after it continues is in the run's colour again, though that colour did not change.
+TEST(ConsoleResume, AStopInTheMiddleOfTheOutputGivesTheShellItsColoursAndTheRunItsOwnBack) {
+  ScreenConsole shown;
+  shown.console.SetForeground(9);
+  shown.console.PrintText("before", false);
+  shown.Show();
+  shown.screen.Feed(shown.terminal.StopSequence());
+  shown.screen.Feed("$");
+  shown.terminal.StopAndContinue();
+  ASSERT_EQ(shown.terminal.ReadByte(0), std::nullopt);
+  shown.screen.Feed(shown.terminal.ResumeSequence());
+  shown.console.PrintText("after", false);
+  shown.Show();
+  EXPECT_EQ(shown.screen.CellAt(1, 7).fg_index, -1);
+  EXPECT_EQ(DosColour(shown.screen.CellAt(1, 8)), 9);
+  EXPECT_EQ(shown.screen.RowText(1).substr(0, 12), "before$after");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Redirected standard output
 

@@ -32,6 +32,7 @@ termios program_modes{};
 // keyboard asks; the byte in the pipe wakes a wait for a key.
 volatile std::sig_atomic_t taken_again = 0;
 volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t times_taken_again = 0;
 std::array<int, 2> wake_pipe = {-1, -1};
 // How often the run has been continued, and how often it was when it last stopped itself for
 // being in the background: once per continue, since a process group that no shell could
@@ -110,6 +111,7 @@ void TakeTerminalAgain() {
   Send(resume_sequence);
   hold = kHeld;
   taken_again = 1;
+  times_taken_again = times_taken_again + 1;
   WakeTheWait();
 }
 
@@ -321,6 +323,10 @@ TerminalChange TakeChange() {
     return TerminalChange::kResized;
   }
   return TerminalChange::kNone;
+}
+
+long TimesTakenAgain() {
+  return times_taken_again;
 }
 
 void SetStopSequences(std::string_view stop, std::string_view resume) {

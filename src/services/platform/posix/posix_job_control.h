@@ -34,5 +34,7 @@ bool LeftToShell();
 void StopUntilInForeground();
 // What has happened to the terminal since the last call.
 TerminalChange TakeChange();
+// How often the terminal has been taken again since the start.
+long TimesTakenAgain();
 
 } // namespace dockward

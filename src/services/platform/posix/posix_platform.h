@@ -84,6 +84,7 @@ public:
   TerminalSize Size() override;
   void SetStopSequences(std::string_view stop, std::string_view resume) override;
   TerminalChange CheckChanged() override;
+  long Resumes() const override;
 
 private:
   PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write, int output_watch_fd);

@@ -145,6 +145,10 @@ TerminalChange PosixTerminal::CheckChanged() {
   return TakeChange();
 }
 
+long PosixTerminal::Resumes() const {
+  return TimesTakenAgain();
+}
+
 void PosixTerminal::SetStopSequences(std::string_view stop, std::string_view resume) {
   dockward::SetStopSequences(stop, resume);
 }

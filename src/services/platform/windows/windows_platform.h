@@ -113,6 +113,7 @@ public:
   // screen to set up again.
   void SetStopSequences(std::string_view, std::string_view) override {}
   TerminalChange CheckChanged() override { return TerminalChange::kNone; }
+  long Resumes() const override { return 0; }
 
 private:
   WindowsConsole(WindowsHandle input, WindowsHandle output, bool owns_output);
