@@ -9,6 +9,7 @@
 #include "dockward_ports/shown_values.h"
 #include "dockward_ports/subcommand_registry.h"
 #include "dockward_ports/wanted_state.h"
+#include "dockward_ports/writing_options_help.h"
 #include "services/error.h"
 
 #include <algorithm>
@@ -343,17 +344,6 @@ the one shown changes nothing; last_robber_name is shown, never written. When
 any value is refused, each is reported and nothing is written. A line may be
 at most 64 KiB long.
 
-Options:
-      --dry-run    print what would change, write nothing
-  -v, --verbose    print each change once written, then a summary
-      --undo FILE  before writing, write to FILE (which must not exist yet) the
-                   JSON Lines that put back every value the run changes
-      --help       show this help and exit
-
-A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON. The undo
-file is written also with --dry-run, and empty when nothing changes; apply reads
-it back. Exit status 73 when it exists, can't be written or would hold an old
-value that apply refuses (an empty name): nothing is written.
 )";
 
 } // namespace
@@ -366,7 +356,7 @@ constexpr SubcommandDefinition kApplySubcommand = {
     .needed_operands = {},
     .most_operands = 1,
     .options = {Option::kDryRun, Option::kVerbose, Option::kUndo},
-    .help = kApplyHelp,
+    .help = {kApplyHelp, kWritingOptionsHelp},
     .run = RunApply,
 };
 

@@ -141,7 +141,7 @@ constexpr SubcommandDefinition kCheckSubcommand = {
     .needed_operands = {},
     .most_operands = 1,
     .options = {Option::kJson},
-    .help = kCheckHelp,
+    .help = {kCheckHelp},
     .run = RunCheck,
 };
 

@@ -104,7 +104,7 @@ constexpr SubcommandDefinition kDiffSubcommand = {
     .needed_operands = kNeededOperands,
     .most_operands = 2,
     .options = {Option::kReverse},
-    .help = kDiffHelp,
+    .help = {kDiffHelp},
     .run = RunDiff,
 };
 

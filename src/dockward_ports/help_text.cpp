@@ -52,7 +52,10 @@ std::string ProgramHelp() {
 
 std::string HelpText(Subcommand subcommand) {
   const SubcommandDefinition* definition = DefinitionOf(subcommand);
-  return definition == nullptr ? ProgramHelp() : std::string(definition->help);
+  if (definition == nullptr) {
+    return ProgramHelp();
+  }
+  return std::string(definition->help[0]) + std::string(definition->help[1]);
 }
 
 std::string_view VersionText() {

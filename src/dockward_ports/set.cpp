@@ -8,6 +8,7 @@
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/subcommand_registry.h"
 #include "dockward_ports/wanted_state.h"
+#include "dockward_ports/writing_options_help.h"
 #include "services/error.h"
 
 #include <array>
@@ -117,17 +118,6 @@ equipment_production, fuel_ore_price_change, organics_price_change,
 equipment_price_change. A number is a plain integer; a name is 1 to 20
 characters that dockward can type; last_robber= or 0 sets nobody.
 
-Options:
-      --dry-run    print what would change, write nothing
-  -v, --verbose    print each change once written, then a summary
-      --undo FILE  before writing, write to FILE (which must not exist yet) the
-                   JSON Lines that put back every value the run changes
-      --help       show this help and exit
-
-A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON. The undo
-file is written also with --dry-run, and empty when nothing changes; apply reads
-it back. Exit status 73 when it exists, can't be written or would hold an old
-value that apply refuses (an empty name): nothing is written.
 )";
 
 static_assert(ListsInOrder(kSetHelp, "FIELD is one of ", kFieldNames),
@@ -146,7 +136,7 @@ constexpr SubcommandDefinition kSetSubcommand = {
     .needed_operands = kNeededOperands,
     .most_operands = kAnyNumber,
     .options = {Option::kDryRun, Option::kVerbose, Option::kUndo},
-    .help = kSetHelp,
+    .help = {kSetHelp, kWritingOptionsHelp},
     .run = RunSet,
 };
 

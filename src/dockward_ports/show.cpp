@@ -95,7 +95,7 @@ constexpr SubcommandDefinition kShowSubcommand = {
     .needed_operands = kNeededOperands,
     .most_operands = 1,
     .options = {Option::kJson},
-    .help = kShowHelp,
+    .help = {kShowHelp},
     .run = RunShow,
 };
 

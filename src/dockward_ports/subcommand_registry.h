@@ -8,6 +8,7 @@
 #include "dockward_ports/run.h"
 #include "services/platform/platform.h"
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -32,7 +33,8 @@ struct SubcommandDefinition {
   std::size_t most_operands;
   // Beyond --help and --version, which every subcommand takes.
   OptionSet options;
-  std::string_view help;
+  // Its help: its own text, then the text it shares with other subcommands, if any.
+  std::array<std::string_view, 2> help;
   // A reference, so that no definition can leave it out.
   SubcommandRun& run;
 };

@@ -24,8 +24,9 @@ TEST(SubcommandRegistryTest, EverySubcommandIsCompleteAndListed) {
     EXPECT_TRUE(names.insert(definition->name).second);
     const std::string usage = "Usage: dockward-ports " + std::string(definition->name) + " " +
                               std::string(definition->synopsis);
-    EXPECT_TRUE(definition->help.starts_with(usage)) << definition->help;
-    EXPECT_EQ(HelpText(definition->subcommand), definition->help);
+    EXPECT_TRUE(definition->help[0].starts_with(usage)) << definition->help[0];
+    EXPECT_EQ(HelpText(definition->subcommand),
+              std::string(definition->help[0]) + std::string(definition->help[1]));
     EXPECT_NE(program_help.find("\n  " + std::string(definition->name) + " " +
                                 std::string(definition->synopsis) + " "),
               std::string::npos);
