@@ -36,10 +36,14 @@ set(DOCKWARD_EMULATOR_SKIPPED_LABELS closed_streams watched_reader)
 # Wine keeps a server for the processes of a prefix, which it starts with the first of them and
 # ends a few seconds after the last: the tests keep one for the whole run instead. The server
 # goes into the background holding the streams it was given, which CTest would wait on until it
-# ends: it gets none. Its end is waited for, so that nothing of it outlives the run; should the
-# run be broken off before that, it ends itself a minute after its last program.
+# ends: it gets none. So do the prefix's own services (services.exe, winedevice, plugplay),
+# which the first Windows program starts and which live as long as the server: started here by
+# wineboot, they hold no test's output, which the test's runner would otherwise wait on to its
+# time limit. Its end is waited for, so that nothing of it outlives the run; should the run be
+# broken off before that, it ends itself a minute after its last program.
 set(DOCKWARD_EMULATOR_START sh -c "WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -p60 \
-</dev/null >/dev/null 2>&1")
+</dev/null >/dev/null 2>&1 && setarch -R env WINEPREFIX='${CMAKE_BINARY_DIR}/wine' \
+WINEDEBUG=-all wine wineboot </dev/null >/dev/null 2>&1")
 set(DOCKWARD_EMULATOR_STOP sh -c "WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -k && \
 WINEPREFIX='${CMAKE_BINARY_DIR}/wine' wineserver -w")
 # Now and then, one of many programs started at once loses its connection to the server and
