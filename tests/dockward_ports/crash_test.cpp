@@ -6,6 +6,7 @@
 // builds.
 
 #include "datafile_builder/data_file_builder.h"
+#include "dockward_ports/ports_run_fixture.h"
 #include "dockward_ports/run.h"
 #include "support/captured_script_streams.h"
 #include "support/crash_file_system.h"
@@ -37,15 +38,9 @@ constexpr std::string_view kBatch =
 class CrashTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    test::PortFields port;
-    port.name = "Alpha Base";
-    port.stored_class = 4;
-    port.on_hand = {500, 600, 700};
-    port.production = {100, 200, 300};
-    port.price_change = {10, 25, -5};
     test::DataFileBuilder file;
     for (const int number : {5, 6, 7, 8, 9}) {
-      file.SetPort(number, port);
+      file.SetPort(number, TradingPort());
     }
     before_ = file.Build();
     std::ofstream(dir_.File("in.jsonl"), std::ios::binary) << kBatch;

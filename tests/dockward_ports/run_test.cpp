@@ -3,13 +3,8 @@
 // data file's failures as its exit status. The failures put in are errno values, so the test
 // is built where the file system speaks errno: the POSIX builds, which include unistd.h.
 
-#include "datafile_builder/data_file_builder.h"
 #include "datafile_builder/data_file_layout.h"
-#include "dockward_ports/run.h"
-#include "support/captured_script_streams.h"
-#include "support/temp_dir.h"
-#include "support/test_file_system.h"
-#include "support/working_directory.h"
+#include "dockward_ports/ports_run_fixture.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -26,45 +21,15 @@ namespace {
 
 namespace layout = test::layout;
 
-class PortsRunTest : public ::testing::Test {
+class PortsRunTest : public PortsRunFixture {
 protected:
-  void SetUp() override {
-    test::PortFields port;
-    port.name = "Alpha Base";
-    port.stored_class = 4;
-    port.on_hand = {500, 600, 700};
-    port.production = {100, 200, 300};
-    port.price_change = {10, 25, -5};
-    test::DataFileBuilder file;
-    for (const int number : {5, 6, 7}) {
-      file.SetPort(number, port);
-    }
-    file.WriteTo(dir_.File("cxdata.dat"));
-    before_ = test::ReadFileBytes(dir_.File("cxdata.dat"));
-  }
-
-  int Run(std::vector<const char*> arguments) {
-    test::CapturedScriptStreams streams;
-    const int status = RunPorts(files_, streams, arguments);
-    out_ = streams.out;
-    err_ = streams.err;
-    return status;
-  }
   int Apply(const std::string& lines) {
     std::ofstream(dir_.File("in.jsonl"), std::ios::binary) << lines;
     return Run({"apply", "in.jsonl"});
   }
-  test::Bytes DataFileBytes() const { return test::ReadFileBytes(dir_.File("cxdata.dat")); }
   static std::size_t Position(int port, layout::Stretch field) {
     return layout::PortBase(port) + field.offset;
   }
-
-  test::TempDir dir_;
-  test::WorkingDirectory cwd_{dir_.Path()};
-  test::TestFileSystem files_;
-  test::Bytes before_;
-  std::string out_;
-  std::string err_;
 };
 
 // Lines out of order: the writes come in file order, only the fields that differ, with one

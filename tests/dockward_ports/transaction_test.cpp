@@ -3,13 +3,8 @@
 // written. On a file system that logs each call and fails where a test asks, with errno values:
 // the POSIX builds.
 
-#include "datafile_builder/data_file_builder.h"
 #include "datafile_builder/data_file_layout.h"
-#include "dockward_ports/run.h"
-#include "support/captured_script_streams.h"
-#include "support/temp_dir.h"
-#include "support/test_file_system.h"
-#include "support/working_directory.h"
+#include "dockward_ports/ports_run_fixture.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -27,30 +22,8 @@ namespace layout = test::layout;
 
 constexpr std::string_view kJournal = "cxdata.dat-journal";
 
-class TransactionTest : public ::testing::Test {
+class TransactionTest : public PortsRunFixture {
 protected:
-  void SetUp() override {
-    test::PortFields port;
-    port.name = "Alpha Base";
-    port.stored_class = 4;
-    port.on_hand = {500, 600, 700};
-    port.production = {100, 200, 300};
-    port.price_change = {10, 25, -5};
-    test::DataFileBuilder file;
-    for (const int number : {5, 6, 7}) {
-      file.SetPort(number, port);
-    }
-    file.WriteTo(dir_.File("cxdata.dat"));
-    before_ = DataFileBytes();
-  }
-
-  int Run(std::vector<const char*> arguments) {
-    test::CapturedScriptStreams streams;
-    const int status = RunPorts(files_, streams, arguments);
-    out_ = streams.out;
-    err_ = streams.err;
-    return status;
-  }
   // Three fields of two ports.
   int ApplyBatch() {
     std::ofstream(dir_.File("in.jsonl"), std::ios::binary)
@@ -58,7 +31,6 @@ protected:
            "{\"port\":7,\"organics_on_hand\":50}\n";
     return Run({"apply", "-v", "in.jsonl"});
   }
-  test::Bytes DataFileBytes() const { return test::ReadFileBytes(dir_.File("cxdata.dat")); }
   bool JournalLeft() const { return std::filesystem::exists(dir_.File(std::string(kJournal))); }
   // Writes bytes at the 1-based position of port's field, as another program would.
   void WriteAsOtherProgram(int port, layout::Stretch field, std::int16_t value) const {
@@ -76,13 +48,6 @@ protected:
       }
     };
   }
-
-  test::TempDir dir_;
-  test::WorkingDirectory cwd_{dir_.Path()};
-  test::TestFileSystem files_;
-  test::Bytes before_;
-  std::string out_;
-  std::string err_;
 };
 
 // The journal is made and brought to the disk, with its directory, before the fields are

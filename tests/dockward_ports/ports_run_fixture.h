@@ -1,0 +1,58 @@
+#pragma once
+
+// The whole run of dockward-ports in a directory of its own, on a file system that logs each
+// call and fails where a test asks: ports 5, 6 and 7 hold one sound trading record.
+
+#include "datafile_builder/data_file_builder.h"
+#include "dockward_ports/run.h"
+#include "support/captured_script_streams.h"
+#include "support/temp_dir.h"
+#include "support/test_file_system.h"
+#include "support/working_directory.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace dockward::ports {
+
+// A port of class 4 whose stock, production and price changes every rule takes.
+inline test::PortFields TradingPort() {
+  test::PortFields port;
+  port.name = "Alpha Base";
+  port.stored_class = 4;
+  port.on_hand = {500, 600, 700};
+  port.production = {100, 200, 300};
+  port.price_change = {10, 25, -5};
+  return port;
+}
+
+class PortsRunFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::DataFileBuilder file;
+    for (const int number : {5, 6, 7}) {
+      file.SetPort(number, TradingPort());
+    }
+    file.WriteTo(dir_.File("cxdata.dat"));
+    before_ = DataFileBytes();
+  }
+
+  int Run(std::vector<const char*> arguments) {
+    test::CapturedScriptStreams streams;
+    const int status = RunPorts(files_, streams, arguments);
+    out_ = streams.out;
+    err_ = streams.err;
+    return status;
+  }
+  test::Bytes DataFileBytes() const { return test::ReadFileBytes(dir_.File("cxdata.dat")); }
+
+  test::TempDir dir_;
+  test::WorkingDirectory cwd_{dir_.Path()};
+  test::TestFileSystem files_;
+  test::Bytes before_;
+  std::string out_;
+  std::string err_;
+};
+
+} // namespace dockward::ports
