@@ -11,6 +11,15 @@
 
 namespace dockward::test {
 
+PortFields StopTestPort() {
+  PortFields port;
+  port.name = "Alpha Base";
+  port.on_hand = {100, 200, 300};
+  port.production = {50, 60, 70};
+  port.price_change = {5, 7, 9};
+  return port;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The run.
 

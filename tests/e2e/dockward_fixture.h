@@ -31,6 +31,10 @@ inline constexpr int kPort = 5;
 
 inline constexpr std::string_view kCommandPrompt = " Which one(A-K, 1-3, Q to Quit) ? ";
 
+// The port of the tests that stop, resume and resize the run while an answer is typed: the
+// fuel ore on hand takes any amount up to 500.
+PortFields StopTestPort();
+
 // ---------------------------------------------------------------------------------------------
 // The run.
 

@@ -18,15 +18,6 @@
 namespace dockward::test {
 namespace {
 
-PortFields Port() {
-  PortFields port;
-  port.name = "Alpha Base";
-  port.on_hand = {100, 200, 300};
-  port.production = {50, 60, 70};
-  port.price_change = {5, 7, 9};
-  return port;
-}
-
 class JobControlE2eTest : public DockwardTest {
 protected:
   // The program waits for the fuel ore's amount with 9 typed, the field edit's question above.
@@ -72,7 +63,7 @@ protected:
     EXPECT_TRUE(RowIsBlank(screen_, PtyScreen::kRows)) << screen_.TrimmedScreenText();
     screen_.Type("q\r");
     ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
-    PortFields edited = Port();
+    PortFields edited = StopTestPort();
     edited.on_hand[0] = 98;
     EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
               std::vector<std::size_t>{});
@@ -96,7 +87,7 @@ class StopFromOutsideE2eTest : public JobControlE2eTest,
                                public ::testing::WithParamInterface<StopSignal> {};
 
 TEST_P(StopFromOutsideE2eTest, LeavesTheTerminalToTheShellAndTheAnswerGoesOnAfterFg) {
-  WriteDataFile(Port());
+  WriteDataFile(StopTestPort());
   PtyProgram shell({"/bin/bash", "--norc", "--noprofile", "-c", R"(set -m; "$0" 5; read -r; fg)",
                     DOCKWARD_BINARY});
   shell.working_directory = dir_.Path();
@@ -130,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopFromOutsideE2eTest,
 // SIGSTOP can't be caught: the terminal stays in the program's modes while it is stopped, and
 // is set up again when it continues. Nothing wrote meanwhile, so the answer goes on in place.
 TEST_F(JobControlE2eTest, AfterSigstopAndSigcontTheAnswerGoesOnInPlace) {
-  WriteDataFile(Port());
+  WriteDataFile(StopTestPort());
   Start();
   ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
   const ScreenPosition cursor = screen_.Cursor();
@@ -148,7 +139,7 @@ TEST_F(JobControlE2eTest, AfterSigstopAndSigcontTheAnswerGoesOnInPlace) {
 
 // The cursor moved back into the answer is still where the next key lands after the resume.
 TEST_F(JobControlE2eTest, AfterAResumeTheCursorStaysInsideTheAnswer) {
-  WriteDataFile(Port());
+  WriteDataFile(StopTestPort());
   Start();
   ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
   TypeKeys(std::string(keys::kLeft) + "1" + std::string(keys::kLeft), 3);
@@ -169,7 +160,7 @@ TEST_F(JobControlE2eTest, AfterAResumeTheCursorStaysInsideTheAnswer) {
 // A process group that no shell could continue is not stopped by the system: the program, the
 // leader of the terminal's session here, puts the terminal back and takes it again at once.
 TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
-  WriteDataFile(Port());
+  WriteDataFile(StopTestPort());
   Start();
   ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
   const ScreenPosition cursor = screen_.Cursor();
@@ -212,7 +203,7 @@ void PrintTo(const WayBack& way, std::ostream* os) {
 class ResumeE2eTest : public JobControlE2eTest, public ::testing::WithParamInterface<WayBack> {
 protected:
   void StartAsJob(Redirection input = Redirection::Terminal()) {
-    WriteDataFile(Port());
+    WriteDataFile(StopTestPort());
     PtyProgram program = Dockward();
     program.as_job = true;
     program.stdin_from = std::move(input);
@@ -426,7 +417,7 @@ TEST_F(ResumeE2eTest, WithRedirectedInputTheScreenScrollsAfterFgAsBefore) {
   EXPECT_EQ(after_fg[2], "[A] PortName : Alpha Base") << screen_.TrimmedScreenText();
   EXPECT_EQ(after_fg[6], "[E] Ore On Hand : 123") << screen_.TrimmedScreenText();
   EXPECT_TRUE(RowIsBlank(screen_, PtyScreen::kRows)) << screen_.TrimmedScreenText();
-  PortFields edited = Port();
+  PortFields edited = StopTestPort();
   edited.on_hand[0] = 123;
   EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
             std::vector<std::size_t>{});

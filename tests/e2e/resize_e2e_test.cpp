@@ -14,15 +14,6 @@
 namespace dockward::test {
 namespace {
 
-PortFields Port() {
-  PortFields port;
-  port.name = "Alpha Base";
-  port.on_hand = {100, 200, 300};
-  port.production = {50, 60, 70};
-  port.price_change = {5, 7, 9};
-  return port;
-}
-
 struct NewSize {
   const char* name;
   int rows;
@@ -76,7 +67,7 @@ protected:
     }
     screen_.Type("q\r");
     ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
-    PortFields edited = Port();
+    PortFields edited = StopTestPort();
     edited.on_hand[0] = 13;
     EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
               std::vector<std::size_t>{});
@@ -85,7 +76,7 @@ protected:
 
 // Started below a shell's lines, so that the terminal has rows to bring back when it grows.
 TEST_P(ResizeE2eTest, DuringAQuestionTheAnswerGoesOnWhereItStands) {
-  WriteDataFile(Port());
+  WriteDataFile(StopTestPort());
   screen_.PrefillLines(24, "$ dockward 5");
   StartAtPrompt();
   ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
@@ -100,7 +91,7 @@ TEST_P(ResizeE2eTest, DuringAQuestionTheAnswerGoesOnWhereItStands) {
 // Stopped, the run gets no SIGWINCH: the shell has the terminal. After fg the answer goes on
 // below what the shell wrote, at the terminal's new size.
 TEST_P(ResizeE2eTest, WhileStoppedTheAnswerGoesOnBelowTheShellAtTheNewSize) {
-  WriteDataFile(Port());
+  WriteDataFile(StopTestPort());
   screen_.PrefillLines(24, "$ dockward 5");
   PtyProgram program = Dockward();
   program.as_job = true;
@@ -132,7 +123,7 @@ TEST_P(ResizeE2eTest, WhileStoppedTheAnswerGoesOnBelowTheShellAtTheNewSize) {
   EXPECT_TRUE(RowIsBlank(screen_, screen_.Rows())) << screen_.TrimmedScreenText();
   screen_.Type("q\r");
   ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
-  PortFields edited = Port();
+  PortFields edited = StopTestPort();
   edited.on_hand[0] = 13;
   EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
             std::vector<std::size_t>{});

@@ -24,15 +24,6 @@ namespace {
 
 constexpr std::string_view kShellPrompt = "shell$ ";
 
-PortFields Port() {
-  PortFields port;
-  port.name = "Alpha Base";
-  port.on_hand = {100, 200, 300};
-  port.production = {50, 60, 70};
-  port.price_change = {5, 7, 9};
-  return port;
-}
-
 // Each with nothing of the user's set-up and the prompt above; zsh also without the mark it
 // writes where a command's output did not end its line.
 struct Shell {
@@ -61,7 +52,7 @@ int CountOf(const std::string& text, std::string_view part) {
 class ShellJobE2eTest : public DockwardTest {
 protected:
   void StartShell(const Shell& shell) {
-    WriteDataFile(Port());
+    WriteDataFile(StopTestPort());
     PtyProgram program(shell.argv);
     program.working_directory = dir_.Path();
     program.environment = {{"PS1", std::string(kShellPrompt)},
@@ -174,7 +165,7 @@ protected:
     ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("q"));
     ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo \"ended with $?\""));
     EXPECT_TRUE(screen_.WaitForText("ended with 0")) << screen_.TrimmedScreenText();
-    PortFields edited = Port();
+    PortFields edited = StopTestPort();
     edited.on_hand[0] = 98;
     EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
               std::vector<std::size_t>{});
@@ -393,7 +384,7 @@ TEST_P(ShellKeysFromAPipeE2eTest, CtrlZStopsTheRunAndFgTakesItUp) {
       << screen_.TrimmedScreenText();
   ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo \"ended with $?\""));
   EXPECT_TRUE(screen_.WaitForText("ended with 0")) << screen_.TrimmedScreenText();
-  PortFields edited = Port();
+  PortFields edited = StopTestPort();
   edited.on_hand[0] = 123;
   EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
             std::vector<std::size_t>{});
