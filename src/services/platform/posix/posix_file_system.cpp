@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,17 @@ template <typename Call> SysResult CallOnce(Call call) {
   }
 }
 
+// Brings the entries of a directory, the files created and removed in it, to the medium.
+SysResult SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return {0, errno};
+  }
+  const SysResult synced = CallOnce([&] { return ::fsync(fd); });
+  ::close(fd);
+  return synced;
+}
+
 } // namespace
 
 SysResult PosixFileSystem::Open(const std::string& name, FileAccess access) {
@@ -47,13 +59,8 @@ SysResult PosixFileSystem::CreateNew(const std::string& name) {
     return {0, errno};
   }
   const std::size_t slash = name.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-  const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const SysResult synced =
-      directory_fd < 0 ? SysResult{0, errno} : CallOnce([&] { return ::fsync(directory_fd); });
-  if (directory_fd >= 0) {
-    ::close(directory_fd);
-  }
+      SyncDirectory(slash == std::string::npos ? "." : name.substr(0, slash + 1));
   if (synced.Failed() && synced.error != EINVAL) {
     ::close(fd);
     return synced;
@@ -113,13 +120,7 @@ SysResult PosixFileSystem::Remove(const std::string& name) {
 // A file's new entry, or the lack of a removed one, survives a crash only once the directory
 // itself is on the medium.
 SysResult PosixFileSystem::FlushDirectory() {
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    return {0, errno};
-  }
-  const SysResult flushed = CallOnce([&] { return ::fsync(fd); });
-  ::close(fd);
-  return flushed;
+  return SyncDirectory(".");
 }
 
 std::optional<FileIdentity> PosixFileSystem::IdentityOf(int handle) {
