@@ -93,6 +93,9 @@ std::vector<FieldWrite> FieldWritesOf(const PortBook& book) {
 // The lines of the changes and the summary, once everything is written. Output that fails
 // then says so, but that the changes are in the file.
 void TellChanges(const PortBook& book, const Outputs& outputs, const WriteMode& mode) {
+  if (!mode.dry_run && !mode.verbose) {
+    return;
+  }
   std::string lines;
   std::size_t ports = 0;
   for (const auto& [port, state] : book.Ports()) {
@@ -101,9 +104,6 @@ void TellChanges(const PortBook& book, const Outputs& outputs, const WriteMode& 
     if (!port_lines.empty()) {
       ++ports;
     }
-  }
-  if (!mode.dry_run && !mode.verbose) {
-    return;
   }
   outputs.out->Write(lines);
   const int cause = outputs.out->Flush();
