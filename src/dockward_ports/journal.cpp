@@ -2,6 +2,7 @@
 
 #include "dockward_ports/problem_report.h"
 #include "services/error.h"
+#include "services/file/whole_file.h"
 
 #include <algorithm>
 #include <array>
@@ -75,18 +76,6 @@ int ErrorNumberOf(const FileSystem& files, SysResult result, FileOperation opera
   return result.Failed() ? files.Failure(result.error, operation).error_number : 0;
 }
 
-// Writes the bytes and brings them to the medium: the error number, 0 when done.
-int WriteWhole(FileSystem& files, int handle, std::span<const std::uint8_t> bytes) {
-  const SysResult written = files.WriteAt(handle, bytes, 0);
-  if (written.Failed()) {
-    return ErrorNumberOf(files, written, FileOperation::kWrite);
-  }
-  if (static_cast<std::size_t>(written.value) < bytes.size()) {
-    return errors::kDiskFull;
-  }
-  return ErrorNumberOf(files, files.Flush(handle), FileOperation::kFlush);
-}
-
 } // namespace
 
 std::string JournalName(const DataFile& file) {
@@ -151,7 +140,7 @@ void WriteJournalFile(FileSystem& files, const std::string& name,
                name + " can't be created: " + NumberedErrorText(number) + "; nothing written");
   }
   const int handle = static_cast<int>(created.value);
-  int number = WriteWhole(files, handle, bytes);
+  int number = WriteWholeFile(files, handle, bytes);
   files.Close(handle);
   if (number == 0) {
     number = ErrorNumberOf(files, files.FlushDirectory(), FileOperation::kFlush);

@@ -4,6 +4,7 @@
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/restore_line.h"
 #include "services/error.h"
+#include "services/file/whole_file.h"
 
 #include <span>
 
@@ -35,21 +36,8 @@ public:
   void Write(std::string_view text) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
-    std::int64_t offset = 0;
-    while (static_cast<std::size_t>(offset) < bytes.size()) {
-      const SysResult written =
-          files_.WriteAt(handle_, bytes.subspan(static_cast<std::size_t>(offset)), offset);
-      if (written.Failed()) {
-        RaiseFailure(written.error, FileOperation::kWrite);
-      }
-      if (written.value == 0) {
-        RaiseNumber(errors::kDiskFull);
-      }
-      offset += written.value;
-    }
-    const SysResult flushed = files_.Flush(handle_);
-    if (flushed.Failed()) {
-      RaiseFailure(flushed.error, FileOperation::kFlush);
+    if (const int number = WriteWholeFile(files_, handle_, bytes); number != 0) {
+      RaiseNumber(number);
     }
   }
 
