@@ -10,7 +10,6 @@ namespace dockward {
 
 enum class KeyCode : std::uint8_t {
   kByte, // a typed byte, in Key::byte: a character, a control byte, Esc
-  // The cursor keys.
   kUp,
   kDown,
   kLeft,
@@ -19,7 +18,6 @@ enum class KeyCode : std::uint8_t {
   kEnd,
   kPageUp,
   kPageDown,
-  // The editing keys.
   kInsert,
   kDelete,
   kF1,

@@ -75,16 +75,22 @@ constexpr auto kKeyBindings = std::to_array<KeyBinding>({
     {Pressed(KeyCode::kUntypable), EditAction::kBell},
 });
 
+constexpr std::array kCursorKeys{
+    KeyCode::kUp,   KeyCode::kDown, KeyCode::kLeft,   KeyCode::kRight,
+    KeyCode::kHome, KeyCode::kEnd,  KeyCode::kPageUp, KeyCode::kPageDown,
+};
+
+constexpr std::array kEditingKeys{KeyCode::kInsert, KeyCode::kDelete};
+
 bool IsCursorKey(KeyCode code) {
-  return code >= KeyCode::kUp && code <= KeyCode::kPageDown;
+  return std::ranges::find(kCursorKeys, code) != kCursorKeys.end();
 }
 
 bool IsEditingKey(KeyCode code) {
-  return code == KeyCode::kInsert || code == KeyCode::kDelete;
+  return std::ranges::find(kEditingKeys, code) != kEditingKeys.end();
 }
 
-// Shift with a cursor key is the key alone, as a PC keyboard gives it. Alt with a cursor key,
-// an editing key or a character rings the bell, whatever else is held.
+// Shift with a cursor key is the key alone, as a PC keyboard gives it.
 Key KeyAsBound(Key key) {
   if (IsCursorKey(key.code)) {
     key.modifiers = Without(key.modifiers, Modifiers::kShift);
@@ -92,6 +98,7 @@ Key KeyAsBound(Key key) {
   return key;
 }
 
+// Alt with a cursor key, an editing key or a character rings the bell, whatever else is held.
 bool RingsWithAlt(const Key& key) {
   return Holds(key.modifiers, Modifiers::kAlt) &&
          (IsCursorKey(key.code) || IsEditingKey(key.code) || key.code == KeyCode::kByte);
