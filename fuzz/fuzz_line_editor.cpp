@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace dockward::fuzzing {
@@ -54,7 +55,7 @@ TypedLines EditWithoutScreen(const LineEditorCase& input) {
   std::size_t longest = 0;
   try {
     while (true) {
-      const EditOutcome outcome = ApplyKey(state, keyboard.NextKey()).outcome;
+      const EditOutcome outcome = ApplyKey(state, std::get<Key>(keyboard.NextKey())).outcome;
       Require(state.line.size() <= kMaxLineLength, "the line never grows past 255");
       Require(state.cursor <= state.line.size(), "the cursor stays inside the line");
       longest = std::max(longest, state.line.size());

@@ -21,6 +21,14 @@ TempDir::TempDir() {
   throw std::runtime_error("cannot make a temporary directory in " + base.string());
 }
 
+std::set<std::string> TempDir::Listing() const {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace dockward::test {
@@ -16,6 +17,8 @@ public:
   const std::string& Path() const { return path_; }
   // The path of name inside the directory; nothing is created.
   std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // The names of the entries the directory holds, to see that something made or left none.
+  std::set<std::string> Listing() const;
 
 private:
   std::string path_;

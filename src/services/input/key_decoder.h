@@ -1,7 +1,7 @@
 #pragma once
 
-// Turns the bytes that a terminal sends into the line editor's keys: control bytes, the
-// escape sequences of the cursor, editing and function keys, and UTF-8 characters.
+// Turns the bytes that a terminal sends into keys and the modifiers held with them: bytes,
+// the escape sequences of the cursor, editing and function keys, and UTF-8 characters.
 
 #include "services/input/keys.h"
 
@@ -27,8 +27,8 @@ struct DecodedKey {
 // has passed, always a key.
 std::optional<DecodedKey> DecodeKey(std::span<const std::uint8_t> bytes, bool more_may_follow);
 
-// The key of a single byte without escape sequences or UTF-8: a control byte's key, or the
-// byte typed as a character. Redirected input is read this way.
+// The key of a single byte without escape sequences or UTF-8: the byte itself, with nothing
+// held. Redirected input is read this way.
 Key KeyOfByte(std::uint8_t byte);
 
 } // namespace dockward

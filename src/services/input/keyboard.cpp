@@ -14,26 +14,13 @@ constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr int kWaitForever = -1;
 
-// What the line editor is told when the terminal has changed under it.
-std::optional<Key> KeyOfChange(TerminalChange change) {
-  switch (change) {
-  case TerminalChange::kNone:
-    return std::nullopt;
-  case TerminalChange::kResized:
-    return Key{KeyName::kResized, 0};
-  case TerminalChange::kTakenAgain:
-    return Key{KeyName::kResumed, 0};
-  }
-  return std::nullopt;
-}
-
 } // namespace
 
 Keyboard::Keyboard(Terminal& terminal) : terminal_(&terminal) {}
 
 Keyboard::Keyboard(Stream& stream, Terminal* screen) : stream_(&stream), screen_(screen) {}
 
-Key Keyboard::NextKey() {
+KeyOrChange Keyboard::NextKey() {
   if (terminal_ != nullptr) {
     return NextTerminalKey();
   }
@@ -45,11 +32,11 @@ Key Keyboard::NextKey() {
   // The wait for redirected input is where a stop most likely lands: its key is echoed only
   // after the screen has been set up again.
   const Key key = NextStreamKey();
-  const std::optional<Key> change =
-      screen_ != nullptr ? KeyOfChange(screen_->CheckChanged()) : std::nullopt;
-  if (change) {
+  const TerminalChange change =
+      screen_ != nullptr ? screen_->CheckChanged() : TerminalChange::kNone;
+  if (change != TerminalChange::kNone) {
     held_key_ = key;
-    return *change;
+    return change;
   }
   return key;
 }
@@ -67,10 +54,10 @@ void Keyboard::DiscardTypeAhead() {
 
 // The wait ends without a byte when the run continues after a stop or the terminal changes its
 // size; otherwise the terminal has gone away and the input has ended.
-Key Keyboard::NextTerminalKey() {
+KeyOrChange Keyboard::NextTerminalKey() {
   if (pending_.empty() && !AwaitTerminalByte()) {
-    if (const std::optional<Key> change = KeyOfChange(terminal_->CheckChanged())) {
-      return *change;
+    if (const TerminalChange change = terminal_->CheckChanged(); change != TerminalChange::kNone) {
+      return change;
     }
     RaiseError(errors::kInputPastEnd);
   }
@@ -125,7 +112,7 @@ Key Keyboard::NextStreamKey() {
   }
   after_carriage_return_ = byte == kCarriageReturn && !stream_->TakeLineFeedAfterCarriageReturn();
   if (byte == kLineFeed) {
-    return Key{KeyName::kEnter, 0};
+    return KeyOfByte(kCarriageReturn);
   }
   return KeyOfByte(byte);
 }

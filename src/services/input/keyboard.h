@@ -8,9 +8,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace dockward {
+
+// What the wait for a key brings: the key, or a change of the terminal that came first.
+using KeyOrChange = std::variant<Key, TerminalChange>;
 
 class Keyboard {
 public:
@@ -18,10 +22,10 @@ public:
   // Keys from redirected input; screen is the terminal that shows their echo, if there is one.
   explicit Keyboard(Stream& stream, Terminal* screen = nullptr);
 
-  // Waits for the next key; kResumed when the run has been stopped and has continued
+  // Waits for the next key; kTakenAgain when the run has been stopped and has continued
   // meanwhile on the terminal that the keys come from or that shows their echo, kResized when
   // that terminal has changed its size. At the end of redirected input it raises error 62.
-  Key NextKey();
+  KeyOrChange NextKey();
   // Waits for one key press on the terminal and takes the whole key, its sequence included.
   // Gives what has happened to the terminal when the wait ended without a key because of it:
   // the screen is then to be brought up to date, and the wait taken up again. kNone when the
@@ -32,7 +36,7 @@ public:
   bool FromTerminal() const { return terminal_ != nullptr; }
 
 private:
-  Key NextTerminalKey();
+  KeyOrChange NextTerminalKey();
   // Waits for the first byte of the next key; false when the wait ended without one.
   bool AwaitTerminalByte();
   Key DecodePendingKey();

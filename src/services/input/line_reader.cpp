@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace dockward {
 
@@ -110,7 +111,7 @@ private:
 
 // Everything gathered for standard output and the screen goes out before the wait, and the
 // cursor shows only while a person at the terminal is to type.
-Key AwaitKey(const LineReader& input, bool insert_mode) {
+KeyOrChange AwaitKey(const LineReader& input, bool insert_mode) {
   Console* const screen = input.screen;
   const bool person_types = screen != nullptr && input.keyboard->FromTerminal();
   if (person_types) {
@@ -120,7 +121,7 @@ Key AwaitKey(const LineReader& input, bool insert_mode) {
   if (screen != nullptr && screen != input.output) {
     screen->Flush();
   }
-  const Key key = input.keyboard->NextKey();
+  const KeyOrChange key = input.keyboard->NextKey();
   if (person_types) {
     screen->HideCursor();
   }
@@ -153,13 +154,12 @@ std::string ReadLine(LineReader& input) {
   Echo echo(input.screen);
   LineState state;
   while (true) {
-    const Key key = AwaitKey(input, state.insert);
-    if (key.name == KeyName::kResumed || key.name == KeyName::kResized) {
-      echo.Resume(state, key.name == KeyName::kResumed ? TerminalChange::kTakenAgain
-                                                       : TerminalChange::kResized);
+    const KeyOrChange key = AwaitKey(input, state.insert);
+    if (const auto* change = std::get_if<TerminalChange>(&key)) {
+      echo.Resume(state, *change);
       continue;
     }
-    const EditResult result = ApplyKey(state, key);
+    const EditResult result = ApplyKey(state, std::get<Key>(key));
     switch (result.outcome) {
     case EditOutcome::kFinished:
       FinishLine(input, echo, state);

@@ -44,14 +44,6 @@ std::string_view AccessName(FileAccess access) {
 // Each test runs in a fresh directory of its own, as the program runs in the game's directory.
 class DataFileTest : public ::testing::Test {
 protected:
-  std::set<std::string> Listing() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
   test::TempDir dir_;
   test::WorkingDirectory in_dir_{dir_.Path()};
   PosixFileSystem files_;
@@ -100,9 +92,9 @@ constexpr uid_t kNobody = 65534;
 
 TEST_F(DataFileTest, AMissingFileRaises53AndCreatesNothing) {
   WriteFileBytes(dir_.File("other.dat"), {1});
-  const std::set<std::string> before = Listing();
+  const std::set<std::string> before = dir_.Listing();
   EXPECT_EQ(RaisedError([&] { OpenDataFile(files_); }), errors::kFileNotFound);
-  EXPECT_EQ(Listing(), before);
+  EXPECT_EQ(dir_.Listing(), before);
 }
 
 TEST_F(DataFileTest, FindsTheNameWithoutRegardToCase) {

@@ -1,11 +1,13 @@
 #include "services/error.h"
 #include "services/input/keyboard.h"
+#include "services/input/line_edit_rules.h"
 #include "support/case_names.h"
 #include "support/fake_platform.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace dockward {
@@ -14,16 +16,21 @@ namespace {
 using test::FakeStream;
 using test::FakeTerminal;
 
-constexpr Key kEnter{KeyName::kEnter, 0};
-constexpr Key Char(std::uint8_t byte) {
-  return Key{KeyName::kCharacter, byte};
+constexpr KeyAction kEnter{EditAction::kEnter};
+constexpr KeyAction Char(std::uint8_t byte) {
+  return KeyAction{EditAction::kType, byte};
+}
+
+// What the line editor does with the next key.
+KeyAction NextAction(Keyboard& keyboard) {
+  return ActionOf(std::get<Key>(keyboard.NextKey()));
 }
 
 // The keys of one line, Enter included, as ReadLine takes them.
-std::vector<Key> ReadLineKeys(Keyboard& keyboard) {
-  std::vector<Key> keys;
+std::vector<KeyAction> ReadLineKeys(Keyboard& keyboard) {
+  std::vector<KeyAction> keys;
   do {
-    keys.push_back(keyboard.NextKey());
+    keys.push_back(NextAction(keyboard));
   } while (keys.back() != kEnter);
   return keys;
 }
@@ -48,9 +55,9 @@ class RedirectedLineEndTest : public ::testing::TestWithParam<LineEndCase> {};
 TEST_P(RedirectedLineEndTest, EachLineEndEndsOneLineAndNothingBeyondIsRead) {
   FakeStream stream(GetParam().input, GetParam().from_file);
   Keyboard keyboard(stream);
-  EXPECT_EQ(ReadLineKeys(keyboard), (std::vector<Key>{Char('5'), kEnter}));
+  EXPECT_EQ(ReadLineKeys(keyboard), (std::vector<KeyAction>{Char('5'), kEnter}));
   EXPECT_EQ(stream.Unread(), GetParam().unread_after_first_line);
-  EXPECT_EQ(ReadLineKeys(keyboard), (std::vector<Key>{Char('q'), kEnter}));
+  EXPECT_EQ(ReadLineKeys(keyboard), (std::vector<KeyAction>{Char('q'), kEnter}));
   EXPECT_EQ(stream.Unread(), GetParam().unread_after_second_line);
 }
 
@@ -72,7 +79,7 @@ TEST_P(RedirectedEmptyLinesTest, CarriageReturnsAndLineFeedsMakeOneEmptyLineEach
   FakeStream stream("\r\r\n\n\r\n\n", GetParam());
   Keyboard keyboard(stream);
   for (int line = 0; line < 5; ++line) {
-    EXPECT_EQ(keyboard.NextKey(), kEnter) << line;
+    EXPECT_EQ(NextAction(keyboard), kEnter) << line;
   }
   EXPECT_EQ(stream.Unread(), "");
 }
@@ -85,11 +92,11 @@ INSTANTIATE_TEST_SUITE_P(PipeAndFile, RedirectedEmptyLinesTest, ::testing::Bool(
 TEST(RedirectedInputTest, OneByteIsOneKeyWithoutSequencesOrUtf8) {
   FakeStream stream("\x1b[D\xc3\xa9\x7f\x03");
   Keyboard keyboard(stream);
-  const std::vector<Key> expected{
-      {KeyName::kEraseLine, 0}, Char('['),           Char('D'), Char(0xc3), Char(0xa9),
-      {KeyName::kBackspace, 0}, {KeyName::kBreak, 0}};
-  for (const Key& key : expected) {
-    EXPECT_EQ(keyboard.NextKey(), key);
+  const std::vector<KeyAction> expected{
+      {EditAction::kEraseLine}, Char('['),           Char('D'), Char(0xc3), Char(0xa9),
+      {EditAction::kBackspace}, {EditAction::kBreak}};
+  for (const KeyAction& key : expected) {
+    EXPECT_EQ(NextAction(keyboard), key);
   }
 }
 
@@ -116,10 +123,10 @@ TEST(TerminalInputTest, DiscardingTypeAheadDropsBytesAlreadyRead) {
   FakeTerminal terminal;
   terminal.Type("\x1b\rzz");
   Keyboard keyboard(terminal);
-  EXPECT_EQ(keyboard.NextKey(), (Key{KeyName::kEraseLine, 0})); // the Enter is held back
+  EXPECT_EQ(NextAction(keyboard), KeyAction{EditAction::kEraseLine}); // the Enter is held back
   keyboard.DiscardTypeAhead();
   terminal.Type("x");
-  EXPECT_EQ(keyboard.NextKey(), Char('x'));
+  EXPECT_EQ(NextAction(keyboard), Char('x'));
 }
 
 // The wait before the end of the run takes one whole key, however its bytes arrive, and ends
@@ -130,7 +137,7 @@ TEST(TerminalInputTest, WaitingForAKeyPressTakesTheWholeKey) {
   terminal.TypeAfterPause("Dx", 10);
   Keyboard keyboard(terminal);
   EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kNone);
-  EXPECT_EQ(keyboard.NextKey(), Char('x'));
+  EXPECT_EQ(NextAction(keyboard), Char('x'));
   EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kNone);
 }
 
@@ -145,7 +152,7 @@ TEST(TerminalInputTest, WaitingForAKeyPressTellsOfAChangeOfTheTerminal) {
   EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kTakenAgain);
   EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kResized);
   EXPECT_EQ(keyboard.WaitForKeyPress(), TerminalChange::kNone);
-  EXPECT_EQ(keyboard.NextKey(), Char('y'));
+  EXPECT_EQ(NextAction(keyboard), Char('y'));
 }
 
 } // namespace

@@ -11,23 +11,23 @@
 namespace dockward {
 namespace {
 
-// A key script: characters are typed, <Name> presses a named key.
-std::vector<Key> ParseScript(std::string_view script) {
-  static const std::map<std::string_view, KeyName, std::less<>> kNames{
-      {"Enter", KeyName::kEnter},       {"LF", KeyName::kLineFeed},
-      {"BS", KeyName::kBackspace},      {"Del", KeyName::kDelete},
-      {"Left", KeyName::kLeft},         {"Right", KeyName::kRight},
-      {"WordLeft", KeyName::kWordLeft}, {"WordRight", KeyName::kWordRight},
-      {"Home", KeyName::kHome},         {"End", KeyName::kEnd},
-      {"Esc", KeyName::kEraseLine},     {"EraseToEnd", KeyName::kEraseToEnd},
-      {"Tab", KeyName::kTab},           {"Ins", KeyName::kToggleInsert},
-      {"CtrlT", KeyName::kNoEffect},    {"Up", KeyName::kBell},
-      {"Break", KeyName::kBreak},
+// A key script: characters are typed, <Name> presses a key that does the named action.
+std::vector<KeyAction> ParseScript(std::string_view script) {
+  static const std::map<std::string_view, EditAction, std::less<>> kNames{
+      {"Enter", EditAction::kEnter},       {"LF", EditAction::kLineFeed},
+      {"BS", EditAction::kBackspace},      {"Del", EditAction::kDelete},
+      {"Left", EditAction::kLeft},         {"Right", EditAction::kRight},
+      {"WordLeft", EditAction::kWordLeft}, {"WordRight", EditAction::kWordRight},
+      {"Home", EditAction::kHome},         {"End", EditAction::kEnd},
+      {"Esc", EditAction::kEraseLine},     {"EraseToEnd", EditAction::kEraseToEnd},
+      {"Tab", EditAction::kTab},           {"Ins", EditAction::kToggleInsert},
+      {"CtrlT", EditAction::kNoEffect},    {"Up", EditAction::kBell},
+      {"Break", EditAction::kBreak},
   };
-  std::vector<Key> keys;
+  std::vector<KeyAction> keys;
   for (std::size_t at = 0; at < script.size(); ++at) {
     if (script[at] != '<') {
-      keys.push_back({KeyName::kCharacter, static_cast<std::uint8_t>(script[at])});
+      keys.push_back({EditAction::kType, static_cast<std::uint8_t>(script[at])});
       continue;
     }
     const std::size_t close = script.find('>', at);
@@ -44,8 +44,8 @@ struct Typed {
 
 Typed TypeScript(std::string_view script, LineState state = {}) {
   Typed run{std::move(state), {}};
-  for (const Key& key : ParseScript(script)) {
-    run.last = ApplyKey(run.state, key);
+  for (const KeyAction& key : ParseScript(script)) {
+    run.last = ApplyAction(run.state, key);
   }
   return run;
 }
@@ -201,7 +201,7 @@ class RedrawTest : public ::testing::TestWithParam<RedrawCase> {};
 // The echo is drawn again only from the first cell the key changed.
 TEST_P(RedrawTest, TellsWhereTheLineChanged) {
   Typed run = TypeScript(GetParam().typed_first);
-  const EditResult result = ApplyKey(run.state, ParseScript(GetParam().key).front());
+  const EditResult result = ApplyAction(run.state, ParseScript(GetParam().key).front());
   EXPECT_EQ(result.redraw_from, GetParam().redraw_from) << GetParam().key;
   EXPECT_EQ(result.old_length, GetParam().old_length) << GetParam().key;
 }

@@ -121,7 +121,7 @@ TEST(ReadLineTest, LineEndingInColumn80GivesNoEmptyLine) {
 
 TEST(ReadLineTest, UnknownKeysRingTheBellAndTypeNothing) {
   TerminalRun run(3);
-  EXPECT_EQ(run.ReadTyped("a\x1b[A\x1b[1;3Db\r"), "ab");
+  EXPECT_EQ(run.ReadTyped("a\x1b[A\x1b[1;3Zb\r"), "ab");
   PtyScreen screen;
   run.Show(screen);
   EXPECT_EQ(screen.BellCount(), 1);

@@ -64,14 +64,6 @@ protected:
     test::WriteFileBytes(dir_.File("cxdata.dat"), bytes);
   }
 
-  std::set<std::string> Listing() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
   test::TempDir dir_;
   test::WorkingDirectory in_dir_{dir_.Path()};
   test::TestFileSystem files_;
@@ -80,9 +72,9 @@ protected:
 TEST_F(WindowsFileSystemTest, AMissingFileRaises53AndCreatesNothing) {
   std::filesystem::remove(dir_.File("cxdata.dat"));
   test::WriteFileBytes(dir_.File("other.dat"), {1});
-  const std::set<std::string> before = Listing();
+  const std::set<std::string> before = dir_.Listing();
   EXPECT_EQ(RaisedError([&] { OpenDataFile(files_); }), errors::kFileNotFound);
-  EXPECT_EQ(Listing(), before);
+  EXPECT_EQ(dir_.Listing(), before);
 }
 
 TEST_F(WindowsFileSystemTest, TheGameGoesOnReadingWritingAndRenamingTheOpenFile) {
