@@ -20,52 +20,60 @@ constexpr std::string_view kQuitKey = "Q";
 // runs nothing; a field behind a later letter takes the range on to its own.
 constexpr char kLastOfferedLetter = 'K';
 
-// The keys the prompt offers, said as ranges: "A-K, 1-3, Q to Quit".
-class PromptChoices {
-public:
-  constexpr PromptChoices() {
-    const auto letter = [](char key) { return key >= 'A' && key <= 'Z'; };
-    const auto digit = [](char key) { return key >= '0' && key <= '9'; };
-    AppendRange(Lowest(letter), std::max(Highest(letter), kLastOfferedLetter));
-    Append(", ");
-    AppendRange(Lowest(digit), Highest(digit));
-    Append(", ");
-    Append(kQuitKey);
-    Append(" to Quit");
-  }
-  [[nodiscard]] constexpr std::string_view Text() const { return {text_.data(), length_}; }
+constexpr bool IsLetter(char key) {
+  return key >= 'A' && key <= 'Z';
+}
 
-private:
-  template <typename Kind> static constexpr char Lowest(Kind kind) {
-    char lowest = '\x7f';
-    for (const WritableField& field : kWritableFields) {
-      lowest = kind(field.key) ? std::min(lowest, field.key) : lowest;
-    }
-    return lowest;
+constexpr bool IsDigit(char key) {
+  return key >= '0' && key <= '9';
+}
+
+// The lowest and the highest key of a field that is of the kind.
+constexpr char LowestKey(bool (*kind)(char)) {
+  char lowest = '\x7f';
+  for (const WritableField& field : kWritableFields) {
+    lowest = kind(field.key) ? std::min(lowest, field.key) : lowest;
   }
-  template <typename Kind> static constexpr char Highest(Kind kind) {
-    char highest = 0;
-    for (const WritableField& field : kWritableFields) {
-      highest = kind(field.key) ? std::max(highest, field.key) : highest;
-    }
-    return highest;
+  return lowest;
+}
+
+constexpr char HighestKey(bool (*kind)(char)) {
+  char highest = 0;
+  for (const WritableField& field : kWritableFields) {
+    highest = kind(field.key) ? std::max(highest, field.key) : highest;
   }
-  constexpr void Append(std::string_view text) {
-    for (const char c : text) {
-      text_[length_++] = c;
+  return highest;
+}
+
+// The keys the prompt offers, said as ranges: "A-K, 1-3, Q to Quit".
+struct PromptChoices {
+  std::array<char, 32> text{};
+  std::size_t length = 0;
+
+  constexpr void Append(std::string_view more) {
+    for (const char c : more) {
+      text[length++] = c;
     }
   }
   constexpr void AppendRange(char first, char last) {
-    text_[length_++] = first;
-    text_[length_++] = '-';
-    text_[length_++] = last;
+    const std::array<char, 3> range = {first, '-', last};
+    Append({range.data(), range.size()});
   }
-
-  std::array<char, 32> text_{};
-  std::size_t length_ = 0;
+  [[nodiscard]] constexpr std::string_view Text() const { return {text.data(), length}; }
 };
 
-inline constexpr PromptChoices kPromptChoices;
+constexpr PromptChoices ListPromptChoices() {
+  PromptChoices choices;
+  choices.AppendRange(LowestKey(IsLetter), std::max(HighestKey(IsLetter), kLastOfferedLetter));
+  choices.Append(", ");
+  choices.AppendRange(LowestKey(IsDigit), HighestKey(IsDigit));
+  choices.Append(", ");
+  choices.Append(kQuitKey);
+  choices.Append(" to Quit");
+  return choices;
+}
+
+constexpr PromptChoices kPromptChoices = ListPromptChoices();
 
 struct PromptPiece {
   std::string_view text;
