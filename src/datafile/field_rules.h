@@ -78,37 +78,37 @@ using PutNumber = void (*)(const WritableField& field, std::int16_t port, PortRe
 // how a script names it, and what an answer may be and writes.
 struct WritableField {
   // The editor's command key.
-  char key;
+  char key = 0;
   // The field's name for scripts.
   std::string_view name;
   // The record screen's label, where it stands, and how the value follows it.
   std::string_view label;
-  ScreenSection section;
-  ShownAs shown;
+  ScreenSection section = ScreenSection::kNames;
+  ShownAs shown = ShownAs::kNumber;
   // The heading of the field's column in dockward-ports show's table for people, as wide as
   // the column; empty for a field that the table leaves out.
-  std::string_view column;
+  std::string_view column = {};
   // The editor's question, and the note line that some questions have.
   std::string_view question;
-  std::optional<std::string_view> note;
-  AnswerKind answer;
+  std::optional<std::string_view> note = std::nullopt;
+  AnswerKind answer = AnswerKind::kNumber;
   // The product of a stock, production or price change; the text field of a name.
-  Product product;
-  TextFieldSpot text;
+  Product product = Product::kFuelOre;
+  TextFieldSpot text = {};
   // A refusal before any question is asked, or nothing when the edit asks.
-  RefusalBefore refuse_before;
-  FieldRule rule;
+  RefusalBefore refuse_before = nullptr;
+  FieldRule rule = nullptr;
   // The number the record holds for a numeric field as its answer would give it; nothing for
   // a name.
-  HeldNumber held;
+  HeldNumber held = nullptr;
   // Puts a number into the record where held finds it, as the next load would read it after
   // the number was written; none for a name.
-  PutNumber put;
+  PutNumber put = nullptr;
   // The text the record holds for a name, or the name of the user a number names.
-  std::string PortRecord::*held_text;
+  std::string PortRecord::*held_text = nullptr;
   // The integer fields that an accepted number may write, in the order written; none for a
   // name, which writes its text field.
-  std::span<const IntegerSpot> numbers;
+  std::span<const IntegerSpot> numbers = {};
 };
 
 // The rules and holdings that the rows of the table name.
