@@ -48,8 +48,7 @@ add_custom_target(dockward_docs ALL DEPENDS ${compressed_docs})
 
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Where Debian's bash-completion loads a command's completion from when it is first completed.
-install(FILES ${PROJECT_SOURCE_DIR}/completion/dockward
-              ${PROJECT_SOURCE_DIR}/completion/dockward-ports
+install(FILES ${DOCKWARD_COMPLETIONS}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -113,4 +112,4 @@ add_custom_target(
   BYPRODUCTS ${deb_file}
   COMMENT "Building ${deb_file}"
   VERBATIM)
-add_dependencies(deb dockward dockward-ports dockward_docs)
+add_dependencies(deb dockward dockward-ports dockward_docs dockward_completions)

@@ -67,9 +67,9 @@ void RequireWellFormed(const PortRecord& record) {
 // error 63; that is the one error a load from a healthy file may raise.
 void ShowRecord(Console& console, DataFile& file, std::int16_t port) {
   try {
-    const PortRecord record = LoadPortRecord(file, console, port);
+    PortRecord record;
+    LoadAndShowRecordScreen(file, console, port, record);
     RequireWellFormed(record);
-    ShowRecordScreen(console, record);
   } catch (const RunError& error) {
     Require(error.Number() == errors::kBadRecordNumber, "the load raises no error but 63");
   }

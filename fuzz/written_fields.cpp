@@ -3,6 +3,7 @@
 #include "fuzz_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace dockward::fuzzing {
@@ -18,6 +19,43 @@ bool IsWrittenOffset(std::size_t offset) {
     return offset >= unused.offset && offset < unused.offset + unused.width;
   });
 }
+
+// The fields whose values RequireAcceptedValues checks.
+constexpr std::array<layout::Stretch, 15> kCheckedFields = {{
+    layout::kPortNameLength,
+    layout::kPortName,
+    layout::kShipNameLength,
+    layout::kShipName,
+    layout::kStoredClass,
+    layout::kOnHand[0],
+    layout::kOnHand[1],
+    layout::kOnHand[2],
+    layout::kProduction[0],
+    layout::kProduction[1],
+    layout::kProduction[2],
+    layout::kPriceChange[0],
+    layout::kPriceChange[1],
+    layout::kPriceChange[2],
+    layout::kRobber,
+}};
+
+// Every byte of a port record is either unused or in one checked field, so that a field added
+// to the layout, whose bytes leave the unused stretches, fails to compile here until its
+// accepted values are checked.
+constexpr bool ChecksEveryWrittenByte() {
+  std::array<int, layout::kRecordSize> owners{};
+  const auto own = [&owners](layout::Stretch stretch) {
+    for (std::size_t i = stretch.offset; i < stretch.offset + stretch.width; ++i) {
+      ++owners[i];
+    }
+  };
+  std::ranges::for_each(kCheckedFields, own);
+  std::ranges::for_each(layout::kPortUnused, own);
+  return std::ranges::all_of(owners, [](int count) { return count == 1; });
+}
+
+static_assert(ChecksEveryWrittenByte(),
+              "a field of the layout has no check of the values its edit accepts");
 
 int Magnitude(std::int16_t value) {
   return value < 0 ? -value : value;

@@ -5,6 +5,7 @@
 #include "services/conversion/numeric.h"
 #include "services/conversion/text.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -12,9 +13,6 @@ namespace dockward {
 
 namespace {
 
-constexpr std::int16_t kNobody = 0;
-constexpr std::int16_t kLowestRobberNumber = 2;
-constexpr std::int16_t kHighestRobberNumber = 150;
 constexpr std::int32_t kStockPerDailyProduction = 10;
 constexpr std::int16_t kMostOnHand = 32760;
 constexpr std::int16_t kMostProduction = 3270;
@@ -25,7 +23,7 @@ FieldOutcome Refuse(std::string_view text, std::string reason) {
   return {Refusal{text, std::move(reason)}, {}};
 }
 
-FieldOutcome Store(FieldSpot spot, std::int16_t value) {
+FieldOutcome Store(IntegerSpot spot, std::int16_t value) {
   return {std::nullopt, {IntegerStore{spot, value}}};
 }
 
@@ -33,19 +31,48 @@ std::string Number(std::int32_t value) {
   return std::to_string(value);
 }
 
-// A row is complete when everything that each kind of field needs is there: a name's text
-// field is what it writes, a number's rule says what the record holds.
+// A row is complete when everything that each kind of field needs is there: a name has its
+// text field, which it writes, and a number the integer fields it writes and how the record
+// holds it.
 constexpr bool IsComplete(const WritableField& field) {
   const bool text = field.answer == AnswerKind::kText;
   const bool shown_by_text = field.shown != ShownAs::kNumber;
-  const bool names_its_writes =
-      !text || (field.writes.size() == 2 && SameSpot(field.writes[0], field.text.length) &&
-                SameSpot(field.writes[1], field.text.text));
   return field.key != 0 && !field.name.empty() && !field.label.empty() && !field.question.empty() &&
-         field.rule != nullptr && field.held != nullptr && !field.writes.empty() &&
-         (field.text.text.width > 0) == text && names_its_writes &&
+         field.rule != nullptr && field.held != nullptr && (field.text.text.width > 0) == text &&
+         field.numbers.empty() == text && (field.put == nullptr) == text &&
          (field.held_text != nullptr) == shown_by_text;
 }
+
+// Whether text says the range from low to high, as low, then between, then high.
+constexpr bool SaysRange(std::string_view text, int low, int high, std::string_view between) {
+  std::array<char, 32> said{};
+  std::size_t length = 0;
+  const auto append_number = [&said, &length](int value) {
+    std::array<char, 8> digits{};
+    std::size_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+    while (count > 0) {
+      said[length++] = digits[--count];
+    }
+  };
+  append_number(low);
+  for (const char c : between) {
+    said[length++] = c;
+  }
+  append_number(high);
+  return text.find(std::string_view(said.data(), length)) != std::string_view::npos;
+}
+
+constexpr std::string_view kRobberRefusal = "Must be a usernumber from 2 to 150.";
+static_assert(SaysRange(kRobberRefusal, kFirstRobber, kLastNamedUser, " to "),
+              "the robber's refusal says other bounds than the robber edit takes");
+static_assert(
+    SaysRange(std::ranges::find(kWritableFields, "last_robber", &WritableField::name)->question,
+              kFirstRobber, kLastNamedUser, "-"),
+    "the robber's question says other bounds than the robber edit takes");
 
 // Each row complete, each key and name once, and the rows in the screen's order of sections.
 constexpr bool IsSoundTable() {
@@ -104,13 +131,13 @@ FieldOutcome NameRule(const WritableField& field, const PortRecord&, const Field
 
 FieldOutcome RobberRule(const WritableField& field, const PortRecord&, const FieldAnswer& answer) {
   if (answer.text.empty()) {
-    return Store(field.writes[0], kNobody);
+    return Store(field.numbers[0], kNobody);
   }
-  if (!answer.number || *answer.number < kLowestRobberNumber ||
-      *answer.number > kHighestRobberNumber) {
-    return Refuse("Must be a usernumber from 2 to 150.", "is not a user number from 2 to 150");
+  if (!answer.number || *answer.number < kFirstRobber || *answer.number > kLastNamedUser) {
+    return Refuse(kRobberRefusal, "is not a user number from " + Number(kFirstRobber) + " to " +
+                                      Number(kLastNamedUser));
   }
-  return Store(field.writes[0], *answer.number);
+  return Store(field.numbers[0], *answer.number);
 }
 
 // The stored class, then the three price changes with the signs of the class, whether or not
@@ -120,11 +147,11 @@ FieldOutcome ClassRule(const WritableField& field, const PortRecord& record,
   if (!answer.number || *answer.number < kFirstTradingClass || *answer.number > kLastTradingClass) {
     return Refuse("Invalid Port Class (1-8 only)", "is not a class from 1 to 8");
   }
-  FieldOutcome outcome{std::nullopt, {IntegerStore{field.writes[0], *answer.number}}};
+  FieldOutcome outcome{std::nullopt, {IntegerStore{field.numbers[0], *answer.number}}};
   const TradePattern pattern = PatternFromClass(*answer.number);
   for (Product product : kProducts) {
     outcome.stores.emplace_back(IntegerStore{
-        field.writes[1 + IndexOf(product)],
+        field.numbers[1 + IndexOf(product)],
         StoredPriceChange(record.price_change[IndexOf(product)], pattern[IndexOf(product)])});
   }
   return outcome;
@@ -152,7 +179,7 @@ FieldOutcome OnHandRule(const WritableField& field, const PortRecord& record,
   if (amount > kMostOnHand) {
     return Refuse(kRefusal, "is more than " + Number(kMostOnHand));
   }
-  return Store(field.writes[0], amount);
+  return Store(field.numbers[0], amount);
 }
 
 FieldOutcome ProductionRule(const WritableField& field, const PortRecord& record,
@@ -176,7 +203,7 @@ FieldOutcome ProductionRule(const WritableField& field, const PortRecord& record
     return Refuse(kRefusal, "is less than a tenth of " + std::string(field_names::kOnHand[index]) +
                                 " " + Number(record.on_hand[index]));
   }
-  return Store(field.writes[0], amount);
+  return Store(field.numbers[0], amount);
 }
 
 // The magnitude typed, with the sign the port's class gives the product.
@@ -187,7 +214,7 @@ FieldOutcome PriceChangeRule(const WritableField& field, const PortRecord& recor
                   "is not a percentage from 1 to 100");
   }
   const bool negative = PatternFromClass(record.port_class)[IndexOf(field.product)];
-  return Store(field.writes[0], StoredPriceChange(*answer.number, negative));
+  return Store(field.numbers[0], StoredPriceChange(*answer.number, negative));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,16 +245,9 @@ std::optional<std::int16_t> HeldPriceChange(const WritableField& field, const Po
   return record.price_change[IndexOf(field.product)];
 }
 
-} // namespace field_rules
-
-namespace {
-
-// Where each held number lies in the record, found by the function that reads it there.
-struct HeldSlot {
-  HeldNumber held;
-  void (*put)(const WritableField& field, std::int16_t port, PortRecord& record,
-              std::int16_t number);
-};
+// ---------------------------------------------------------------------------------------------
+// Putting a number into the record
+// ---------------------------------------------------------------------------------------------
 
 void PutRobber(const WritableField&, std::int16_t, PortRecord& record, std::int16_t number) {
   record.robber = number;
@@ -253,15 +273,7 @@ void PutPriceChange(const WritableField& field, std::int16_t, PortRecord& record
   record.price_change[IndexOf(field.product)] = number;
 }
 
-constexpr std::array<HeldSlot, 5> kHeldSlots = {{
-    {field_rules::HeldRobber, PutRobber},
-    {field_rules::HeldClass, PutClass},
-    {field_rules::HeldOnHand, PutOnHand},
-    {field_rules::HeldProduction, PutProduction},
-    {field_rules::HeldPriceChange, PutPriceChange},
-}};
-
-} // namespace
+} // namespace field_rules
 
 std::span<const WritableField> WritableFields() {
   return kWritableFields;
@@ -297,10 +309,8 @@ FieldOutcome ApplyFieldRule(const WritableField& field, std::int16_t port, const
 
 void PutHeldNumber(const WritableField& field, std::int16_t port, PortRecord& record,
                    std::int16_t number) {
-  for (const HeldSlot& slot : kHeldSlots) {
-    if (slot.held == field.held) {
-      slot.put(field, port, record, number);
-    }
+  if (field.put != nullptr) {
+    field.put(field, port, record, number);
   }
 }
 

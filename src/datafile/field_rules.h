@@ -32,7 +32,7 @@ struct FieldAnswer {
 
 // A write that an accepted answer asks for: a 16-bit integer or a text into one field.
 struct IntegerStore {
-  FieldSpot spot;
+  IntegerSpot spot;
   std::int16_t value = 0;
 };
 struct TextStore {
@@ -71,35 +71,44 @@ using FieldRule = FieldOutcome (*)(const WritableField& field, const PortRecord&
                                    const FieldAnswer& answer);
 using HeldNumber = std::optional<std::int16_t> (*)(const WritableField& field,
                                                    const PortRecord& record);
+using PutNumber = void (*)(const WritableField& field, std::int16_t port, PortRecord& record,
+                           std::int16_t number);
 
 // Everything about one field that can be changed: how the editor offers it and asks for it,
 // how a script names it, and what an answer may be and writes.
 struct WritableField {
   // The editor's command key.
-  char key;
+  char key = 0;
   // The field's name for scripts.
   std::string_view name;
   // The record screen's label, where it stands, and how the value follows it.
   std::string_view label;
-  ScreenSection section;
-  ShownAs shown;
+  ScreenSection section = ScreenSection::kNames;
+  ShownAs shown = ShownAs::kNumber;
+  // The heading of the field's column in dockward-ports show's table for people, as wide as
+  // the column; empty for a field that the table leaves out.
+  std::string_view column = {};
   // The editor's question, and the note line that some questions have.
   std::string_view question;
-  std::optional<std::string_view> note;
-  AnswerKind answer;
+  std::optional<std::string_view> note = std::nullopt;
+  AnswerKind answer = AnswerKind::kNumber;
   // The product of a stock, production or price change; the text field of a name.
-  Product product;
-  TextFieldSpot text;
+  Product product = Product::kFuelOre;
+  TextFieldSpot text = {};
   // A refusal before any question is asked, or nothing when the edit asks.
-  RefusalBefore refuse_before;
-  FieldRule rule;
+  RefusalBefore refuse_before = nullptr;
+  FieldRule rule = nullptr;
   // The number the record holds for a numeric field as its answer would give it; nothing for
   // a name.
-  HeldNumber held;
+  HeldNumber held = nullptr;
+  // Puts a number into the record where held finds it, as the next load would read it after
+  // the number was written; none for a name.
+  PutNumber put = nullptr;
   // The text the record holds for a name, or the name of the user a number names.
-  std::string PortRecord::*held_text;
-  // Every field of the record that an accepted answer may write, in the order written.
-  std::span<const FieldSpot> writes;
+  std::string PortRecord::*held_text = nullptr;
+  // The integer fields that an accepted number may write, in the order written; none for a
+  // name, which writes its text field.
+  std::span<const IntegerSpot> numbers = {};
 };
 
 // The rules and holdings that the rows of the table name.
@@ -126,6 +135,17 @@ std::optional<std::int16_t> HeldClass(const WritableField& field, const PortReco
 std::optional<std::int16_t> HeldOnHand(const WritableField& field, const PortRecord& record);
 std::optional<std::int16_t> HeldProduction(const WritableField& field, const PortRecord& record);
 std::optional<std::int16_t> HeldPriceChange(const WritableField& field, const PortRecord& record);
+
+void PutRobber(const WritableField& field, std::int16_t port, PortRecord& record,
+               std::int16_t number);
+void PutClass(const WritableField& field, std::int16_t port, PortRecord& record,
+              std::int16_t number);
+void PutOnHand(const WritableField& field, std::int16_t port, PortRecord& record,
+               std::int16_t number);
+void PutProduction(const WritableField& field, std::int16_t port, PortRecord& record,
+                   std::int16_t number);
+void PutPriceChange(const WritableField& field, std::int16_t port, PortRecord& record,
+                    std::int16_t number);
 } // namespace field_rules
 
 // The fields in the order of the record screen: A to J, then 1 to 3.
@@ -138,9 +158,24 @@ constexpr bool SameSpot(FieldSpot a, FieldSpot b) {
   return a.offset == b.offset && a.width == b.width;
 }
 
+// Calls visit with every field of the record that an accepted answer to field may write, in
+// the order written: a name's length byte and characters, or a number's integer fields.
+template <typename Visit> constexpr void VisitWrites(const WritableField& field, Visit visit) {
+  if (field.answer == AnswerKind::kText) {
+    visit(field.text.length);
+    visit(field.text.text);
+    return;
+  }
+  for (const IntegerSpot spot : field.numbers) {
+    visit(FieldSpot(spot));
+  }
+}
+
 // Whether an accepted answer to field may write spot.
 constexpr bool Writes(const WritableField& field, FieldSpot spot) {
-  return std::ranges::any_of(field.writes, [spot](FieldSpot each) { return SameSpot(each, spot); });
+  bool writes = false;
+  VisitWrites(field, [&writes, spot](FieldSpot each) { writes = writes || SameSpot(each, spot); });
+  return writes;
 }
 
 // The whole edit of a field without its dialogue: the refusal before the question, else the
@@ -148,7 +183,7 @@ constexpr bool Writes(const WritableField& field, FieldSpot spot) {
 FieldOutcome ApplyFieldRule(const WritableField& field, std::int16_t port, const PortRecord& record,
                             const FieldAnswer& answer);
 
-// Puts the number into the port's record where held finds it, as a pass after the accepted
+// Puts the number into the port's record with the field's put, as a pass after the accepted
 // answer would load it: a class only where the port's class can change, and only a trading
 // class; nothing for a name. A check of several answers together holds each against the
 // record as all of them leave it.

@@ -9,13 +9,24 @@ namespace dockward {
 
 namespace {
 
-std::int16_t IntegerOf(std::span<const std::uint8_t, 2> bytes) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
+// The bytes of an integer field, as wide as the widest one.
+using IntegerBytes = std::array<std::uint8_t, 2>;
+
+// bytes holds the field's width of bytes, least significant first: a one-byte field is
+// unsigned.
+std::int16_t IntegerOf(std::span<const std::uint8_t> bytes) {
+  const unsigned high = bytes.size() == 2 ? bytes[1] : 0U;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | high << 8));
 }
 
-std::array<std::uint8_t, 2> BytesOf(std::int16_t value) {
+// The value's bytes, least significant first; a field takes as many as its width.
+IntegerBytes BytesOf(std::int16_t value) {
   const auto bits = static_cast<std::uint16_t>(value);
   return {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)};
+}
+
+std::span<const std::uint8_t> FieldBytes(const IntegerBytes& bytes, IntegerSpot spot) {
+  return std::span(bytes).first(spot.width);
 }
 
 // The characters of a text field as written: the text cut to the width, NUL bytes after it.
@@ -34,14 +45,15 @@ std::span<const std::uint8_t> BytesOf(const std::string& text) {
 
 } // namespace
 
-std::int16_t GetInteger(DataFile& file, std::int32_t base, FieldSpot spot) {
-  std::array<std::uint8_t, 2> bytes{};
-  GetField(file, base + spot.offset, bytes);
-  return IntegerOf(bytes);
+std::int16_t GetInteger(DataFile& file, std::int32_t base, IntegerSpot spot) {
+  IntegerBytes bytes{};
+  const auto field = std::span(bytes).first(spot.width);
+  GetField(file, base + spot.offset, field);
+  return IntegerOf(field);
 }
 
-void PutInteger(DataFile& file, std::int32_t base, FieldSpot spot, std::int16_t value) {
-  PutField(file, base + spot.offset, BytesOf(value));
+void PutInteger(DataFile& file, std::int32_t base, IntegerSpot spot, std::int16_t value) {
+  PutField(file, base + spot.offset, FieldBytes(BytesOf(value), spot));
 }
 
 void GetText(DataFile& file, std::int32_t base, TextFieldSpot spot, std::string& text) {
@@ -63,13 +75,13 @@ void PutText(DataFile& file, std::int32_t base, TextFieldSpot spot, std::string_
   PutField(file, base + spot.text.offset, BytesOf(characters));
 }
 
-std::int16_t IntegerIn(std::span<const std::uint8_t> record, FieldSpot spot) {
-  return IntegerOf(record.subspan(static_cast<std::size_t>(spot.offset)).first<2>());
+std::int16_t IntegerIn(std::span<const std::uint8_t> record, IntegerSpot spot) {
+  return IntegerOf(record.subspan(static_cast<std::size_t>(spot.offset), spot.width));
 }
 
-void SetIntegerIn(std::span<std::uint8_t> record, FieldSpot spot, std::int16_t value) {
-  const std::array<std::uint8_t, 2> bytes = BytesOf(value);
-  std::copy(bytes.begin(), bytes.end(), record.begin() + spot.offset);
+void SetIntegerIn(std::span<std::uint8_t> record, IntegerSpot spot, std::int16_t value) {
+  const IntegerBytes bytes = BytesOf(value);
+  std::ranges::copy(FieldBytes(bytes, spot), record.begin() + spot.offset);
 }
 
 std::string_view TextIn(std::span<const std::uint8_t> record, TextFieldSpot spot) {

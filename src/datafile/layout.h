@@ -28,6 +28,31 @@ struct FieldSpot {
   std::size_t width;
 };
 
+// The widths of the integer fields that the record's accessors read and write: a byte, and a
+// 16-bit integer least significant byte first.
+constexpr bool IsIntegerWidth(std::size_t width) {
+  return width == 1 || width == 2;
+}
+
+// Never defined: an integer field of another width calls it while compiling, which stops the
+// compiler with this name in its message.
+void AnIntegerFieldIsOneOrTwoBytesWide();
+
+// An integer field of a record. It can only be made when compiling, and only with a width that
+// the accessors take, so that a field of any other width fails to compile instead of being
+// read or written as two bytes.
+struct IntegerSpot {
+  std::int32_t offset;
+  std::size_t width;
+
+  consteval IntegerSpot(std::int32_t at, std::size_t bytes) : offset(at), width(bytes) {
+    if (!IsIntegerWidth(bytes)) {
+      AnIntegerFieldIsOneOrTwoBytesWide();
+    }
+  }
+  constexpr operator FieldSpot() const { return {offset, width}; }
+};
+
 // A text field is a length byte followed by its characters.
 struct TextFieldSpot {
   FieldSpot length;
@@ -41,11 +66,11 @@ inline constexpr std::array<Product, 3> kProducts = {Product::kFuelOre, Product:
 namespace port_fields {
 inline constexpr TextFieldSpot kPortName = {{0, 1}, {1, kPortNameWidth}};
 inline constexpr TextFieldSpot kLastShipName = {{42, 1}, {43, kPortNameWidth}};
-inline constexpr FieldSpot kStoredClass = {84, 2};
-inline constexpr std::array<FieldSpot, 3> kOnHand = {{{88, 2}, {90, 2}, {92, 2}}};
-inline constexpr std::array<FieldSpot, 3> kProduction = {{{94, 2}, {96, 2}, {98, 2}}};
-inline constexpr std::array<FieldSpot, 3> kPriceChange = {{{100, 2}, {102, 2}, {104, 2}}};
-inline constexpr FieldSpot kLastRobber = {117, 2};
+inline constexpr IntegerSpot kStoredClass = {84, 2};
+inline constexpr std::array<IntegerSpot, 3> kOnHand = {{{88, 2}, {90, 2}, {92, 2}}};
+inline constexpr std::array<IntegerSpot, 3> kProduction = {{{94, 2}, {96, 2}, {98, 2}}};
+inline constexpr std::array<IntegerSpot, 3> kPriceChange = {{{100, 2}, {102, 2}, {104, 2}}};
+inline constexpr IntegerSpot kLastRobber = {117, 2};
 } // namespace port_fields
 
 // User u's name record is record u of the grid.

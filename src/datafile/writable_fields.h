@@ -25,27 +25,22 @@ inline constexpr std::array<std::string_view, 3> kProduction = {
     "fuel_ore_production", "organics_production", "equipment_production"};
 } // namespace field_names
 
-// What each field's accepted answer writes, in the order written.
+// The integer fields that each number's accepted answer writes, in the order written.
 namespace field_writes {
-inline constexpr std::array<FieldSpot, 2> kPortName = {port_fields::kPortName.length,
-                                                       port_fields::kPortName.text};
-inline constexpr std::array<FieldSpot, 2> kLastShip = {port_fields::kLastShipName.length,
-                                                       port_fields::kLastShipName.text};
 // The stored class, then the price changes, whose signs the class sets.
-inline constexpr std::array<FieldSpot, 4> kClass = {
+inline constexpr std::array<IntegerSpot, 4> kClass = {
     port_fields::kStoredClass, port_fields::kPriceChange[0], port_fields::kPriceChange[1],
     port_fields::kPriceChange[2]};
-inline constexpr std::array<FieldSpot, 1> kLastRobber = {port_fields::kLastRobber};
+inline constexpr std::array<IntegerSpot, 1> kLastRobber = {port_fields::kLastRobber};
 
-constexpr std::span<const FieldSpot> OfProduct(const std::array<FieldSpot, 3>& spots,
-                                               Product product) {
+constexpr std::span<const IntegerSpot> OfProduct(const std::array<IntegerSpot, 3>& spots,
+                                                 Product product) {
   return std::span(spots).subspan(IndexOf(product), 1);
 }
 } // namespace field_writes
 
 namespace field_table {
 
-inline constexpr TextFieldSpot kNoText = {};
 inline constexpr std::string_view kOnHandNote =
     "(Note: must be no more than ten times the production per day)";
 // The fuel ore note has its "be"; the other two have never had it.
@@ -56,101 +51,127 @@ inline constexpr std::string_view kProductionNote =
 inline constexpr std::string_view kPriceChangeQuestion =
     "What should the maximum change in price be, percentagewise? (1-100)";
 
-constexpr WritableField OnHandField(char key, std::string_view label, std::string_view question,
-                                    Product product) {
-  return {key,
-          field_names::kOnHand[IndexOf(product)],
-          label,
-          ScreenSection::kOnHand,
-          ShownAs::kNumber,
-          question,
-          kOnHandNote,
-          AnswerKind::kNumber,
-          product,
-          kNoText,
-          nullptr,
-          field_rules::OnHandRule,
-          field_rules::HeldOnHand,
-          nullptr,
-          field_writes::OfProduct(port_fields::kOnHand, product)};
+constexpr WritableField OnHandField(char key, std::string_view label, std::string_view column,
+                                    std::string_view question, Product product) {
+  return {.key = key,
+          .name = field_names::kOnHand[IndexOf(product)],
+          .label = label,
+          .section = ScreenSection::kOnHand,
+          .shown = ShownAs::kNumber,
+          .column = column,
+          .question = question,
+          .note = kOnHandNote,
+          .answer = AnswerKind::kNumber,
+          .product = product,
+          .rule = field_rules::OnHandRule,
+          .held = field_rules::HeldOnHand,
+          .put = field_rules::PutOnHand,
+          .numbers = field_writes::OfProduct(port_fields::kOnHand, product)};
 }
 
-constexpr WritableField ProductionField(char key, std::string_view label, std::string_view question,
-                                        std::string_view note, Product product) {
-  return {key,
-          field_names::kProduction[IndexOf(product)],
-          label,
-          ScreenSection::kProduction,
-          ShownAs::kNumber,
-          question,
-          note,
-          AnswerKind::kNumber,
-          product,
-          kNoText,
-          nullptr,
-          field_rules::ProductionRule,
-          field_rules::HeldProduction,
-          nullptr,
-          field_writes::OfProduct(port_fields::kProduction, product)};
+constexpr WritableField ProductionField(char key, std::string_view label, std::string_view column,
+                                        std::string_view question, std::string_view note,
+                                        Product product) {
+  return {.key = key,
+          .name = field_names::kProduction[IndexOf(product)],
+          .label = label,
+          .section = ScreenSection::kProduction,
+          .shown = ShownAs::kNumber,
+          .column = column,
+          .question = question,
+          .note = note,
+          .answer = AnswerKind::kNumber,
+          .product = product,
+          .rule = field_rules::ProductionRule,
+          .held = field_rules::HeldProduction,
+          .put = field_rules::PutProduction,
+          .numbers = field_writes::OfProduct(port_fields::kProduction, product)};
 }
 
 constexpr WritableField PriceChangeField(char key, std::string_view name, std::string_view label,
                                          Product product) {
-  return {key,
-          name,
-          label,
-          ScreenSection::kPriceChanges,
-          ShownAs::kNumber,
-          kPriceChangeQuestion,
-          std::nullopt,
-          AnswerKind::kNumber,
-          product,
-          kNoText,
-          field_rules::RefuseNoTradePort,
-          field_rules::PriceChangeRule,
-          field_rules::HeldPriceChange,
-          nullptr,
-          field_writes::OfProduct(port_fields::kPriceChange, product)};
+  return {.key = key,
+          .name = name,
+          .label = label,
+          .section = ScreenSection::kPriceChanges,
+          .shown = ShownAs::kNumber,
+          .question = kPriceChangeQuestion,
+          .answer = AnswerKind::kNumber,
+          .product = product,
+          .refuse_before = field_rules::RefuseNoTradePort,
+          .rule = field_rules::PriceChangeRule,
+          .held = field_rules::HeldPriceChange,
+          .put = field_rules::PutPriceChange,
+          .numbers = field_writes::OfProduct(port_fields::kPriceChange, product)};
 }
 
 } // namespace field_table
 
-// In the order of the record screen: A to J, then 1 to 3.
+// In the order of the record screen: A to J, then 1 to 3. A member a row leaves out is empty:
+// no column, note, refusal before the question, text field, put or held text.
 inline constexpr std::array<WritableField, 13> kWritableFields = {{
-    {'A', "name", "PortName", ScreenSection::kNames, ShownAs::kText,
-     "Enter a new name for this port, maximum of 20 characters.", std::nullopt, AnswerKind::kText,
-     Product::kFuelOre, port_fields::kPortName, nullptr, field_rules::NameRule,
-     field_rules::HeldName, &PortRecord::port_name, field_writes::kPortName},
-    {'B', "class", "Class", ScreenSection::kNames, ShownAs::kNumber,
-     "What class should this port be?", std::nullopt, AnswerKind::kNumber, Product::kFuelOre,
-     field_table::kNoText, field_rules::RefuseFixedClassPort, field_rules::ClassRule,
-     field_rules::HeldClass, nullptr, field_writes::kClass},
-    {'C', "last_ship", "Last Ship to Port", ScreenSection::kNames, ShownAs::kText,
-     "What's the name of the last ship to dock here? (Max 20 characters)", std::nullopt,
-     AnswerKind::kText, Product::kFuelOre, port_fields::kLastShipName, nullptr,
-     field_rules::NameRule, field_rules::HeldName, &PortRecord::last_ship_name,
-     field_writes::kLastShip},
-    {'D', "last_robber", "Last Robbed By", ScreenSection::kNames, ShownAs::kNameOfUser,
-     "Who was the last user to rob this port? (2-150, <CR> for nobody)", std::nullopt,
-     AnswerKind::kNumberOrNothing, Product::kFuelOre, field_table::kNoText, nullptr,
-     field_rules::RobberRule, field_rules::HeldRobber, &PortRecord::robber_name,
-     field_writes::kLastRobber},
-    field_table::OnHandField('E', "Ore On Hand",
+    {.key = 'A',
+     .name = "name",
+     .label = "PortName",
+     .section = ScreenSection::kNames,
+     .shown = ShownAs::kText,
+     .question = "Enter a new name for this port, maximum of 20 characters.",
+     .answer = AnswerKind::kText,
+     .text = port_fields::kPortName,
+     .rule = field_rules::NameRule,
+     .held = field_rules::HeldName,
+     .held_text = &PortRecord::port_name},
+    {.key = 'B',
+     .name = "class",
+     .label = "Class",
+     .section = ScreenSection::kNames,
+     .shown = ShownAs::kNumber,
+     .question = "What class should this port be?",
+     .answer = AnswerKind::kNumber,
+     .refuse_before = field_rules::RefuseFixedClassPort,
+     .rule = field_rules::ClassRule,
+     .held = field_rules::HeldClass,
+     .put = field_rules::PutClass,
+     .numbers = field_writes::kClass},
+    {.key = 'C',
+     .name = "last_ship",
+     .label = "Last Ship to Port",
+     .section = ScreenSection::kNames,
+     .shown = ShownAs::kText,
+     .question = "What's the name of the last ship to dock here? (Max 20 characters)",
+     .answer = AnswerKind::kText,
+     .text = port_fields::kLastShipName,
+     .rule = field_rules::NameRule,
+     .held = field_rules::HeldName,
+     .held_text = &PortRecord::last_ship_name},
+    {.key = 'D',
+     .name = "last_robber",
+     .label = "Last Robbed By",
+     .section = ScreenSection::kNames,
+     .shown = ShownAs::kNameOfUser,
+     .question = "Who was the last user to rob this port? (2-150, <CR> for nobody)",
+     .answer = AnswerKind::kNumberOrNothing,
+     .rule = field_rules::RobberRule,
+     .held = field_rules::HeldRobber,
+     .put = field_rules::PutRobber,
+     .held_text = &PortRecord::robber_name,
+     .numbers = field_writes::kLastRobber},
+    field_table::OnHandField('E', "Ore On Hand", "ORE_ON",
                              "How much Fuel Ore should this port have available to trade?",
                              Product::kFuelOre),
-    field_table::OnHandField('F', "Org On Hand",
+    field_table::OnHandField('F', "Org On Hand", "ORG_ON",
                              "How much Organics should this port have available to trade?",
                              Product::kOrganics),
-    field_table::OnHandField('G', "Equ On Hand",
+    field_table::OnHandField('G', "Equ On Hand", "EQU_ON",
                              "How much Equipment should this port have available to trade?",
                              Product::kEquipment),
-    field_table::ProductionField('H', "Ore Production/Day",
+    field_table::ProductionField('H', "Ore Production/Day", "ORE/DAY",
                                  "How much Fuel Ore should this port produce every day?",
                                  field_table::kFuelOreProductionNote, Product::kFuelOre),
-    field_table::ProductionField('I', "Org Production/Day",
+    field_table::ProductionField('I', "Org Production/Day", "ORG/DAY",
                                  "How much Organics should this port produce every day?",
                                  field_table::kProductionNote, Product::kOrganics),
-    field_table::ProductionField('J', "Equ Production/Day",
+    field_table::ProductionField('J', "Equ Production/Day", "EQU/DAY",
                                  "How much Equipment should this port produce every day?",
                                  field_table::kProductionNote, Product::kEquipment),
     field_table::PriceChangeField('1', "fuel_ore_price_change", "Fuel Ore", Product::kFuelOre),
@@ -173,12 +194,12 @@ struct SpotList {
 constexpr SpotList DistinctWrittenSpots() {
   SpotList list;
   for (const WritableField& field : kWritableFields) {
-    for (const FieldSpot spot : field.writes) {
+    VisitWrites(field, [&list](FieldSpot spot) {
       const auto seen = std::span(list.spots).first(list.count);
       if (std::ranges::none_of(seen, [spot](FieldSpot other) { return SameSpot(other, spot); })) {
         list.spots[list.count++] = spot;
       }
-    }
+    });
   }
   return list;
 }

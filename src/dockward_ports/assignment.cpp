@@ -8,8 +8,6 @@ namespace dockward::ports {
 
 namespace {
 
-constexpr std::int16_t kNobody = 0;
-
 std::string_view NumberProblem(std::string_view text) {
   const std::size_t digits = text.starts_with('-') ? 1 : 0;
   if (text.size() == digits || text.find_first_not_of("0123456789", digits) != text.npos) {

@@ -123,4 +123,14 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   return line;
 }
 
+std::vector<std::string_view> SpellingsOf(OptionSet set) {
+  std::vector<std::string_view> spellings;
+  for (const OptionSpelling& spelling : kOptionSpellings) {
+    if (set.Has(spelling.option)) {
+      spellings.push_back(spelling.spelling);
+    }
+  }
+  return spellings;
+}
+
 } // namespace dockward::ports

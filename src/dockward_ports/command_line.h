@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dockward::ports {
@@ -45,6 +46,10 @@ struct CommandLine {
   // The directory to run in, as -C names it; empty for the current one.
   std::string directory;
 };
+
+// Every spelling of the options in set, in the order the help lists them, such as --dry-run,
+// -v and --verbose; for the bash completion, which the build makes from them.
+std::vector<std::string_view> SpellingsOf(OptionSet set);
 
 // Options may stand before or after the operands of a subcommand, and "--" ends them;
 // --help and --version stand on their own, and -C DIR stands before the subcommand. An option

@@ -17,12 +17,24 @@ namespace {
 
 constexpr std::size_t kNameColumns = 20;
 
-constexpr std::string_view kTableHeader =
-    "PORT CL NAME                 ORE_ON ORG_ON EQU_ON ORE/DAY ORG/DAY EQU/DAY\n";
+// The port, its class and its name lead every line; the fields with a column follow, each as
+// wide as its heading, in the order of the record screen.
+std::string TableHeader() {
+  std::string header = "PORT CL NAME";
+  header.append(kNameColumns - std::string_view("NAME").size(), ' ');
+  for (const WritableField& field : WritableFields()) {
+    if (!field.column.empty()) {
+      header += ' ';
+      header += field.column;
+    }
+  }
+  return header + '\n';
+}
 
-void AppendNumber(std::string& out, const char* format, int value) {
+template <typename... Values>
+void AppendNumber(std::string& out, const char* format, Values... values) {
   char text[16];
-  const int length = std::snprintf(text, sizeof text, format, value);
+  const int length = std::snprintf(text, sizeof text, format, values...);
   out.append(text, static_cast<std::size_t>(length));
 }
 
@@ -34,11 +46,10 @@ void AppendTableLine(std::string& out, std::int16_t port, const PortState& state
   const std::string name = NameOnScreen(TextIn(state.changed, port_fields::kPortName));
   out += name;
   out.append(kNameColumns - CharacterCount(name), ' ');
-  for (const std::int16_t on_hand : record.on_hand) {
-    AppendNumber(out, " %6d", on_hand);
-  }
-  for (const std::int16_t production : record.production) {
-    AppendNumber(out, " %7d", production);
+  for (const WritableField& field : WritableFields()) {
+    if (!field.column.empty()) {
+      AppendNumber(out, " %*d", static_cast<int>(field.column.size()), *field.held(field, record));
+    }
   }
   out += '\n';
 }
@@ -49,7 +60,7 @@ int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) 
   PortBook book(opened.File());
   std::string out;
   if (!line.json) {
-    out += kTableHeader;
+    out += TableHeader();
   }
   for (const std::int16_t port : ports) {
     const PortState& state = book.Port(port);

@@ -11,8 +11,7 @@ namespace dockward {
 void RunEditLoop(Session& session) {
   PortRecord record;
   while (!session.quit) {
-    LoadPortRecord(*session.file, *session.console, session.port, record);
-    ShowRecordScreen(*session.console, record);
+    LoadAndShowRecordScreen(*session.file, *session.console, session.port, record);
     const std::string key = ReadCommandKey(session);
     DispatchCommand(session, record, key);
   }

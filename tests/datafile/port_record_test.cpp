@@ -14,12 +14,25 @@
 #include <vector>
 
 namespace dockward {
+
+// Found by GoogleTest beside PortRecord, to name a record that differs by its fields.
+void PrintTo(const PortRecord& record, std::ostream* os) {
+  *os << "{name \"" << record.port_name << "\", class " << record.port_class << ", ship \""
+      << record.last_ship_name << "\", robber " << record.robber << " \"" << record.robber_name
+      << "\"";
+  for (Product product : kProducts) {
+    *os << ", " << record.on_hand[IndexOf(product)] << "/" << record.production[IndexOf(product)]
+        << "/" << record.price_change[IndexOf(product)];
+  }
+  *os << "}";
+}
+
 namespace {
 
 namespace layout = test::layout;
 
 // One read the load made: its 1-based position and width, and how often the load had run its
-// step between the stock and the production by then.
+// step between its two parts, the stock and the production, by then.
 struct Read {
   std::size_t position;
   std::size_t width;
@@ -40,7 +53,9 @@ protected:
   }
   PortRecord Load(std::int16_t port) {
     PortRecord record;
-    LoadPortRecord(file_, port, record, [this] { ++steps_; });
+    LoadPortRecord(file_, port, record, LoadPart::kUpToStock);
+    ++steps_;
+    LoadPortRecord(file_, port, record, LoadPart::kProduction);
     return record;
   }
   // The port alone in an otherwise filled file, with the users 1, 7 and 150 named.
@@ -299,17 +314,15 @@ TEST_F(LoadTest, ARecordReadWholeDecodesAsTheLoadReadsIt) {
   // Port 13 holds the builder's filler throughout.
   for (const std::int16_t port : std::vector<std::int16_t>{4, 12, 13, 400}) {
     SCOPED_TRACE(port);
-    const PortRecord loaded = Load(port);
+    PortRecord expected = Load(port);
+    expected.robber_name = Blanks(40);
     PortRecord decoded;
     DecodePortRecord(port, ReadPortBytes(file_, port), decoded);
-    EXPECT_EQ(decoded.port_name, loaded.port_name);
-    EXPECT_EQ(decoded.port_class, loaded.port_class);
-    EXPECT_EQ(decoded.last_ship_name, loaded.last_ship_name);
-    EXPECT_EQ(decoded.robber, loaded.robber);
-    EXPECT_EQ(decoded.on_hand, loaded.on_hand);
-    EXPECT_EQ(decoded.production, loaded.production);
-    EXPECT_EQ(decoded.price_change, loaded.price_change);
-    EXPECT_EQ(decoded.robber_name, Blanks(40));
+    EXPECT_EQ(decoded, expected);
+    // The whole load, in one call, reads what its two parts read.
+    PortRecord whole;
+    LoadPortRecord(file_, port, whole);
+    EXPECT_EQ(whole, Load(port));
   }
   EXPECT_EQ(ReadUserName(file_, 7), "Seventh User");
 }

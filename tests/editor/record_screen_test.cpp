@@ -160,11 +160,11 @@ TEST(RecordScreenTest, SeparatesTextFieldLabelsWithABlankAfterTheColon) {
   terminal.AnswerCursorRequestsWith("\x1b[1;1R");
   {
     Console console(terminal);
-    ShowFieldLabel(console, "D", "Last Robbed By", 1);
+    ShowFieldLabel(console, "D", "Last Robbed By", ShownAs::kNameOfUser);
     console.PrintText("v", false);
-    ShowFieldLabel(console, "2", "Organics", 0);
+    ShowFieldLabel(console, "2", "Organics", ShownAs::kNumber);
     console.PrintText("w", false);
-    ShowFieldLabel(console, "B", "Class", 7);
+    ShowFieldLabel(console, "B", "Class", ShownAs::kNumber);
     console.PrintText("x", false);
   }
   const std::vector<test::ColourRun> expected = {
