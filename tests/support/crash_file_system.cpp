@@ -149,8 +149,8 @@ std::string DescribeCalls(std::span<const CrashFileSystem::Call> calls, std::siz
     const CrashFileSystem::Call& call = calls[i];
     text += "  " + std::to_string(i + 1) + ". " + call.verb;
     if (call.span) {
-      text += " " + std::to_string(call.span->first) + " bytes at " +
-              std::to_string(call.span->second) + " of";
+      text +=
+          " " + CountOfBytes(call.span->first) + " at " + std::to_string(call.span->second) + " of";
     }
     text += (call.name.empty() ? "" : " ") + call.name + call.outcome + "\n";
   }

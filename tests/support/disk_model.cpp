@@ -71,9 +71,9 @@ std::string FateText(Fate fate, std::size_t width) {
   case Fate::Kind::kSizeOnly:
     return "its size kept, its bytes zero";
   case Fate::Kind::kFirstPart:
-    return "torn, its first " + std::to_string(fate.split) + " bytes kept";
+    return "torn, its first " + CountOfBytes(fate.split) + " kept";
   case Fate::Kind::kLastPart:
-    return "torn, its last " + std::to_string(width - fate.split) + " bytes kept";
+    return "torn, its last " + CountOfBytes(width - fate.split) + " kept";
   }
   return {};
 }
@@ -359,13 +359,17 @@ void ForSampledDisksAfterCut(const DiskModel& model, std::mt19937& random, int c
   }
 }
 
+std::string CountOfBytes(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 std::string DescribeCut(std::span<const Unflushed> changes, std::span<const Fate> fates) {
   std::string text;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const Unflushed& change = changes[i];
     const std::string what =
         change.of_name ? (change.inode >= 0 ? "the creation of " : "the removal of ") + change.name
-                       : "the write of " + std::to_string(change.width) + " bytes at " +
+                       : "the write of " + CountOfBytes(change.width) + " at " +
                              std::to_string(change.offset) + " of " + change.name;
     text += "  " + what + ": " + FateText(fates[i], change.width) + "\n";
   }

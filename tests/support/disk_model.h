@@ -147,6 +147,9 @@ void ForEachDiskAfterCut(const DiskModel& model, const DiskVisitor& visit);
 void ForSampledDisksAfterCut(const DiskModel& model, std::mt19937& random, int count,
                              const DiskVisitor& visit);
 
+// "1 byte", "20 bytes": for a test's message.
+std::string CountOfBytes(std::size_t count);
+
 // One line for each unflushed change and its fate, for a test's message.
 std::string DescribeCut(std::span<const Unflushed> changes, std::span<const Fate> fates);
 
