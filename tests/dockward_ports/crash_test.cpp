@@ -23,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -139,17 +140,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, DiskModelTest, ::testing::ValuesIn(ModelCases())
 // ---------------------------------------------------------------------------------------------
 // Power cuts of real runs.
 
-// How the disks are chosen: after each call of the run and of each recovery, all of them; or a
-// seeded sample, of so many disks after each call of the run, and of so many after each of so
-// many calls of each recovery, drawn from those that change something (beside the disks with
-// nothing and with everything not flushed kept).
+// How the disks are chosen. After a call whose cut can leave at most so many disks, all of them;
+// after any other, a seeded sample of so many (beside the disks with nothing and with everything
+// not flushed kept). A recovery is cut after each of its calls that change something, or after
+// so many of them, drawn at random.
 struct Coverage {
-  bool every_disk = false;
   unsigned seed = 0;
+  std::size_t all_disks_up_to = 0;
   int disks_after_run_call = 0;
   int recovery_cuts = 0;
   int disks_after_recovery_call = 0;
 };
+
+// One below the largest size, so that one more than it can still be counted.
+constexpr std::size_t kEveryDisk = std::numeric_limits<std::size_t>::max() - 1;
+constexpr int kEveryCall = 0;
 
 struct PowerCutCase {
   const char* name;
@@ -203,10 +208,10 @@ std::string LargeUndoableBatch() {
 }
 
 const PowerCutCase kPowerCutCases[] = {
-    {"small batch", SmallBatch, false, {true, 0, 0, 0, 0}},
-    {"small batch with undo", SmallUndoableBatch, true, {true, 0, 0, 0, 0}},
-    {"large batch", LargeBatch, false, {false, 25, 4, 6, 1}},
-    {"large batch with undo", LargeUndoableBatch, true, {false, 26, 4, 6, 1}},
+    {"small batch", SmallBatch, false, {0, kEveryDisk, 0, kEveryCall, 0}},
+    {"small batch with undo", SmallUndoableBatch, true, {0, kEveryDisk, 0, kEveryCall, 0}},
+    {"large batch", LargeBatch, false, {25, 16, 4, 6, 1}},
+    {"large batch with undo", LargeUndoableBatch, true, {26, 16, 4, 6, 1}},
 };
 
 // The commands whose recovery finishes a cut run, in turn.
@@ -304,7 +309,8 @@ protected:
   }
 
   void ForEachDisk(const DiskModel& disk, int sampled, const test::DiskVisitor& visit) {
-    if (GetParam().coverage.every_disk) {
+    const std::size_t all_up_to = GetParam().coverage.all_disks_up_to;
+    if (test::CountCombinationsAfterCut(disk, all_up_to) <= all_up_to) {
       test::ForEachDiskAfterCut(disk, visit);
     } else {
       test::ForSampledDisksAfterCut(disk, random_, sampled, visit);
@@ -320,7 +326,7 @@ protected:
         changing.push_back(i + 1);
       }
     }
-    if (GetParam().coverage.every_disk) {
+    if (GetParam().coverage.recovery_cuts == kEveryCall) {
       return {changing.begin(), changing.end()};
     }
     std::set<std::size_t> cuts;

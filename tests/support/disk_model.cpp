@@ -306,6 +306,17 @@ std::vector<Fate> FatesOf(const Unflushed& change) {
   return fates;
 }
 
+std::size_t CountCombinationsAfterCut(const DiskModel& model, std::size_t at_most) {
+  std::size_t count = 1;
+  for (const Unflushed& change : model.UnflushedChanges()) {
+    count *= FatesOf(change).size();
+    if (count > at_most) {
+      return at_most + 1;
+    }
+  }
+  return count;
+}
+
 void ForEachDiskAfterCut(const DiskModel& model, const DiskVisitor& visit) {
   const std::vector<Unflushed> changes = model.UnflushedChanges();
   const auto names = static_cast<std::size_t>(

@@ -140,6 +140,8 @@ std::vector<Fate> FatesOf(const Unflushed& change);
 
 // Shown the model and the fates of one disk: DiskModel::AfterCut(fates) builds it.
 using DiskVisitor = std::function<void(const DiskModel& model, std::span<const Fate> fates)>;
+// How many combinations of fates ForEachDiskAfterCut would go through, counted up to at_most + 1.
+std::size_t CountCombinationsAfterCut(const DiskModel& model, std::size_t at_most);
 // Every disk a cut may leave of what the model holds now, once for each combination of fates;
 // the writes to a file whose name the combination loses count only as lost.
 void ForEachDiskAfterCut(const DiskModel& model, const DiskVisitor& visit);
