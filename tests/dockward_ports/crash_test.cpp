@@ -5,7 +5,8 @@
 // recovered once more. Every time, the data file is byte for byte the one before the run or the
 // one the whole run leaves, nothing else but the undo file is left beside it, and wherever the
 // data file is the new one the undo file is whole. A small batch goes through every combination
-// of fates, a large one through a seeded sample. The failures the file system gives are errno
+// of fates after every call, a large one through a seeded sample wherever there are more than a
+// few. The failures the file system gives are errno
 // values, so the test is built where the file system speaks errno: the POSIX builds.
 
 #include "datafile_builder/data_file_builder.h"
@@ -240,11 +241,11 @@ protected:
     }
     before_ = file.Build();
     std::ofstream(dir_.File("in.jsonl"), std::ios::binary) << GetParam().batch();
-    arguments_ = GetParam().undo
-                     ? std::vector<const char*>{"apply", "--undo", kUndoFile.c_str(), "in.jsonl"}
-                     : std::vector<const char*>{"apply", "in.jsonl"};
+    const std::vector<const char*> apply =
+        GetParam().undo ? std::vector<const char*>{"apply", "--undo", kUndoFile.c_str(), "in.jsonl"}
+                        : std::vector<const char*>{"apply", "in.jsonl"};
     run_.emplace(Before());
-    ASSERT_EQ(Run(*run_, arguments_), 0);
+    ASSERT_EQ(Run(*run_, apply), 0);
     const Files after = run_->Seen();
     after_ = after.at(kDataFile);
     ASSERT_NE(after_, before_);
@@ -273,7 +274,8 @@ protected:
   Files Before() const { return {{kDataFile, before_}}; }
 
   // A disk told apart from the others: the data file by its size and the bytes the run writes,
-  // since nothing else of it ever changes, and the other files whole.
+  // since nothing else of it changes (a recovery that wrote elsewhere leaves a data file neither
+  // old nor new, and fails), and the other files whole.
   std::size_t KeyOf(const Files& disk) const {
     std::string key;
     for (const auto& [name, bytes] : disk) {
@@ -431,7 +433,6 @@ protected:
   Bytes undo_;
   // Where the run writes the data file: offset and width.
   std::vector<std::pair<std::size_t, std::size_t>> written_;
-  std::vector<const char*> arguments_;
   // The whole run, with every call it made.
   std::optional<CrashFileSystem> run_;
   std::mt19937 random_{GetParam().coverage.seed};

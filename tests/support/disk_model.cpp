@@ -268,7 +268,7 @@ Bytes DiskModel::FatedRange(std::size_t write, std::span<const Fate> write_fates
 std::size_t DiskModel::KeyAfterCut(std::span<const Fate> fates) const {
   const std::span<const Fate> write_fates = fates.subspan(name_changes_.size());
   const auto mix = [](std::size_t key, std::size_t value) {
-    constexpr std::size_t kMultiplier = 0x9E3779B97F4A7C15u;
+    constexpr auto kMultiplier = static_cast<std::size_t>(0x9E3779B97F4A7C15U);
     return (key ^ value) * kMultiplier;
   };
   std::size_t key = 0;
