@@ -5,98 +5,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <random>
 
 namespace dockward::test {
 
-CrashFileSystem::CrashFileSystem(const std::map<std::string, Bytes>& files) {
-  for (const auto& [name, bytes] : files) {
-    names_on_disk_[name] = static_cast<int>(inodes_.size());
-    inodes_.push_back({bytes, {}});
+void CrashFileSystem::Record(Call call) {
+  if (call.change) {
+    disk_.Apply(*call.change);
   }
+  calls_.push_back(std::move(call));
 }
 
-void CrashFileSystem::Changed() {
-  ++changes_;
-  if (changes_ == cut_after_) {
-    cut_ = true;
-    throw Cut{};
-  }
-}
-
-void CrashFileSystem::CheckNotCut() const {
-  if (cut_) {
-    throw Cut{};
-  }
-}
-
-void CrashFileSystem::Apply(Bytes& bytes, const Write& write) {
-  if (bytes.size() < write.offset + write.bytes.size()) {
-    bytes.resize(write.offset + write.bytes.size());
-  }
-  std::copy(write.bytes.begin(), write.bytes.end(),
-            bytes.begin() + static_cast<std::ptrdiff_t>(write.offset));
-}
-
-Bytes CrashFileSystem::Content(const Inode& inode, const KeepRule& keep) {
-  Bytes bytes = inode.on_disk;
-  for (const Write& write : inode.pending) {
-    Write kept = write;
-    kept.bytes.resize(std::min(write.bytes.size(), keep(write.bytes.size())));
-    Apply(bytes, kept);
-  }
-  return bytes;
-}
-
-std::map<std::string, int> CrashFileSystem::Names(const KeepRule& keep) const {
-  std::map<std::string, int> names = names_on_disk_;
-  for (const Entry& entry : pending_entries_) {
-    if (keep(1) == 0) {
-      continue;
-    }
-    if (entry.inode) {
-      names[entry.name] = *entry.inode;
-    } else {
-      names.erase(entry.name);
-    }
-  }
-  return names;
-}
-
-std::map<std::string, Bytes> CrashFileSystem::Files() const {
-  std::map<std::string, Bytes> files;
-  for (const auto& [name, inode] : Names(KeepAll)) {
-    files[name] = Content(inodes_[static_cast<std::size_t>(inode)], KeepAll);
-  }
-  return files;
-}
-
-std::map<std::string, Bytes> CrashFileSystem::AfterCut(const KeepRule& keep) const {
-  std::vector<Bytes> contents;
-  for (const Inode& inode : inodes_) {
-    contents.push_back(Content(inode, keep));
-  }
-  std::map<std::string, Bytes> files;
-  for (const auto& [name, inode] : Names(keep)) {
-    files[name] = contents[static_cast<std::size_t>(inode)];
-  }
-  return files;
-}
-
-SysResult CrashFileSystem::Open(const std::string& name, FileAccess) {
-  CheckNotCut();
-  const std::map<std::string, int> names = Names(KeepAll);
-  const auto found = names.find(name);
-  if (found == names.end()) {
-    return {0, ENOENT};
-  }
-  open_[next_handle_] = found->second;
+SysResult CrashFileSystem::Opened(int inode, const std::string& name) {
+  open_[next_handle_] = {inode, name};
   return {next_handle_++, 0};
 }
 
+SysResult CrashFileSystem::Open(const std::string& name, FileAccess) {
+  Record({"open", name});
+  const std::optional<int> inode = disk_.Find(name);
+  return inode ? Opened(*inode, name) : SysResult{0, ENOENT};
+}
+
 SysResult CrashFileSystem::CreateNew(const std::string& name) {
-  CheckNotCut();
-  if (Names(KeepAll).contains(name)) {
+  if (disk_.Find(name)) {
+    Record({"create exclusively", name, std::nullopt, ", which exists"});
     return {0, EEXIST};
   }
   const SysResult created = Create(name);
@@ -110,15 +42,16 @@ SysResult CrashFileSystem::ChangeDirectory(const std::string&) {
 
 std::vector<std::string> CrashFileSystem::ListCurrentDirectory() {
   std::vector<std::string> names;
-  for (const auto& entry : Names(KeepAll)) {
+  for (const auto& entry : disk_.Seen()) {
     names.push_back(entry.first);
   }
   return names;
 }
 
 SysResult CrashFileSystem::ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) {
-  CheckNotCut();
-  const Bytes bytes = Content(inodes_[static_cast<std::size_t>(open_.at(handle))], KeepAll);
+  const OpenFile& file = open_.at(handle);
+  Record({"read", file.name, std::pair(into.size(), offset)});
+  const Bytes& bytes = disk_.Content(file.inode);
   const auto start = static_cast<std::size_t>(offset);
   if (start >= bytes.size()) {
     return {};
@@ -130,51 +63,40 @@ SysResult CrashFileSystem::ReadAt(int handle, std::span<std::uint8_t> into, std:
 
 SysResult CrashFileSystem::WriteAt(int handle, std::span<const std::uint8_t> from,
                                    std::int64_t offset) {
-  CheckNotCut();
-  inodes_[static_cast<std::size_t>(open_.at(handle))].pending.push_back(
-      {static_cast<std::size_t>(offset), Bytes(from.begin(), from.end())});
-  Changed();
+  const OpenFile& file = open_.at(handle);
+  Record({"write", file.name, std::pair(from.size(), offset), "",
+          DiskChange::Write(file.name, file.inode, static_cast<std::size_t>(offset),
+                            Bytes(from.begin(), from.end()))});
   return {static_cast<std::int64_t>(from.size()), 0};
 }
 
 SysResult CrashFileSystem::Flush(int handle) {
-  CheckNotCut();
-  Inode& inode = inodes_[static_cast<std::size_t>(open_.at(handle))];
-  inode.on_disk = Content(inode, KeepAll);
-  inode.pending.clear();
-  Changed();
+  const OpenFile& file = open_.at(handle);
+  Record({"flush", file.name, std::nullopt, "", DiskChange::Flush(file.name, file.inode)});
   return {};
 }
 
 void CrashFileSystem::Close(int handle) {
+  Record({"close", open_.at(handle).name});
   open_.erase(handle);
 }
 
 SysResult CrashFileSystem::Create(const std::string& name) {
-  CheckNotCut();
-  const int inode = static_cast<int>(inodes_.size());
-  inodes_.push_back({});
-  pending_entries_.push_back({name, inode});
-  open_[next_handle_] = inode;
-  Changed();
-  return {next_handle_++, 0};
+  Record({"create", name, std::nullopt, "", DiskChange::Create(name)});
+  return Opened(*disk_.Find(name), name);
 }
 
 SysResult CrashFileSystem::Remove(const std::string& name) {
-  CheckNotCut();
-  if (!Names(KeepAll).contains(name)) {
+  if (!disk_.Find(name)) {
+    Record({"remove", name, std::nullopt, ", which is not there"});
     return {0, ENOENT};
   }
-  pending_entries_.push_back({name, std::nullopt});
-  Changed();
+  Record({"remove", name, std::nullopt, "", DiskChange::Remove(name)});
   return {};
 }
 
 SysResult CrashFileSystem::FlushDirectory() {
-  CheckNotCut();
-  names_on_disk_ = Names(KeepAll);
-  pending_entries_.clear();
-  Changed();
+  Record({"flush the directory", "", std::nullopt, "", DiskChange::FlushDirectory()});
   return {};
 }
 
@@ -183,25 +105,25 @@ std::optional<FileIdentity> CrashFileSystem::IdentityOf(int handle) {
   if (open == open_.end()) {
     return std::nullopt;
   }
-  return FileIdentity{1, static_cast<std::uint64_t>(open->second)};
+  return FileIdentity{1, static_cast<std::uint64_t>(open->second.inode)};
 }
 
 std::optional<FileIdentity> CrashFileSystem::IdentityOfName(const std::string& name) {
-  const std::map<std::string, int> names = Names(KeepAll);
-  const auto found = names.find(name);
-  if (found == names.end()) {
+  const std::optional<int> inode = disk_.Find(name);
+  if (!inode) {
     return std::nullopt;
   }
-  return FileIdentity{1, static_cast<std::uint64_t>(found->second)};
+  return FileIdentity{1, static_cast<std::uint64_t>(*inode)};
 }
 
-// One run at a time.
-SysResult CrashFileSystem::Lock(int, int) {
-  CheckNotCut();
+SysResult CrashFileSystem::Lock(int handle, int) {
+  Record({"lock", open_.at(handle).name});
   return {1, 0};
 }
 
-void CrashFileSystem::Unlock(int) {}
+void CrashFileSystem::Unlock(int handle) {
+  Record({"unlock", open_.at(handle).name});
+}
 
 // Its failures are the ones the machine's own file system gives.
 FileFailure CrashFileSystem::Failure(int error, FileOperation operation) const {
@@ -209,26 +131,30 @@ FileFailure CrashFileSystem::Failure(int error, FileOperation operation) const {
   return native->Failure(error, operation);
 }
 
-std::size_t KeepNone(std::size_t) {
-  return 0;
-}
-
-std::size_t KeepAll(std::size_t width) {
-  return width;
-}
-
-CrashFileSystem::KeepRule KeepAtRandom(unsigned seed) {
-  auto engine = std::make_shared<std::mt19937>(seed);
-  return [engine](std::size_t width) -> std::size_t {
-    switch ((*engine)() % 3) {
-    case 0:
-      return 0;
-    case 1:
-      return width;
-    default:
-      return (*engine)() % (width + 1);
+void ReplayCalls(const Files& before, std::span<const CrashFileSystem::Call> calls,
+                 const std::function<void(const DiskModel& disk, std::size_t made)>& visit) {
+  DiskModel disk(before);
+  visit(disk, 0);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].change) {
+      disk.Apply(*calls[i].change);
+      visit(disk, i + 1);
     }
-  };
+  }
+}
+
+std::string DescribeCalls(std::span<const CrashFileSystem::Call> calls, std::size_t made) {
+  std::string text;
+  for (std::size_t i = 0; i < made; ++i) {
+    const CrashFileSystem::Call& call = calls[i];
+    text += "  " + std::to_string(i + 1) + ". " + call.verb;
+    if (call.span) {
+      text +=
+          " " + CountOfBytes(call.span->first) + " at " + std::to_string(call.span->second) + " of";
+    }
+    text += (call.name.empty() ? "" : " ") + call.name + call.outcome + "\n";
+  }
+  return text.empty() ? "  none\n" : text;
 }
 
 } // namespace dockward::test

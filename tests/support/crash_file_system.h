@@ -1,51 +1,57 @@
 #pragma once
 
-// A directory in memory as a disk holds it across a power cut, for crash tests in the manner of
-// SQLite's: what a program writes reaches the disk only once the file is flushed, and a file it
-// creates or removes only once the directory is flushed. The run is cut after a given number of
-// the calls that change anything; what the disk then holds is what was flushed, with each write
-// and each change of the directory that was not flushed yet kept, dropped or (a write) torn, as
-// the test says.
+// A stand-in file system for crash tests in the manner of SQLite's: it keeps every call a
+// program makes, in order, and makes what each one changes on a model of the disk
+// (support/disk_model.h). Played back, the calls give the disk as it stood after each of them,
+// and the model every disk that a power cut there could leave.
 //
 //   CrashFileSystem files({{"cxdata.dat", before}});
-//   files.CutAfter(3);
-//   EXPECT_THROW(RunPorts(files, ...), CrashFileSystem::Cut);
-//   CrashFileSystem restarted(files.AfterCut(KeepNone));
+//   RunPorts(files, streams, {"apply", "in.jsonl"});
+//   ReplayCalls({{"cxdata.dat", before}}, files.Calls(), [](const DiskModel& disk, std::size_t
+//   made) {
+//     ForEachDiskAfterCut(disk, ...);
+//   });
 
-#include "datafile_builder/file_bytes.h"
 #include "services/platform/platform.h"
+#include "support/disk_model.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dockward::test {
 
 class CrashFileSystem final : public FileSystem {
 public:
-  // Thrown where the run is cut; no std::exception, so that nothing in the program takes it
-  // for a failure of its own.
-  struct Cut {};
-  // How many of the bytes of the next change that was not on the disk yet survive the cut:
-  // width for all of it, 0 for none, anything between for a write torn. A directory's change
-  // counts as one byte.
-  using KeepRule = std::function<std::size_t(std::size_t width)>;
+  // One system call as the real file system makes it, and what it changed: "read", 126 bytes
+  // at 145656 of "cxdata.dat"; "flush the directory"; "remove" "u.jsonl", "which is not there".
+  struct Call {
+    using Span = std::optional<std::pair<std::size_t, std::int64_t>>;
+    Call(const char* what, std::string file, Span bytes_at = std::nullopt, const char* result = "",
+         std::optional<DiskChange> made = std::nullopt)
+        : verb(what), name(std::move(file)), span(bytes_at), outcome(result),
+          change(std::move(made)) {}
+    const char* verb;
+    std::string name;
+    Span span;
+    const char* outcome;
+    std::optional<DiskChange> change;
+  };
 
-  explicit CrashFileSystem(const std::map<std::string, Bytes>& files);
+  explicit CrashFileSystem(const Files& files) : disk_(files) {}
 
-  // The run is cut right after its count-th change (a write, a flush, a file created or
-  // removed, the directory flushed); 0 never cuts it.
-  void CutAfter(int count) { cut_after_ = count; }
-  int Changes() const { return changes_; }
   // The files as the program sees them now.
-  std::map<std::string, Bytes> Files() const;
-  // The files as the disk holds them after the cut.
-  std::map<std::string, Bytes> AfterCut(const KeepRule& keep) const;
+  const DiskModel& Disk() const { return disk_; }
+  Files Seen() const { return disk_.Seen(); }
+  const std::vector<Call>& Calls() const { return calls_; }
 
   SysResult Open(const std::string& name, FileAccess access) override;
-  // Created, then the directory flushed: two changes, as the real one makes them.
+  // Created, then the directory flushed: two calls, as the real one makes them.
   SysResult CreateNew(const std::string& name) override;
   // There is one directory, the current one.
   SysResult ChangeDirectory(const std::string& directory) override;
@@ -54,50 +60,37 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
+  // A name that is there already is given to a new, empty file.
   SysResult Create(const std::string& name) override;
   SysResult Remove(const std::string& name) override;
   SysResult FlushDirectory() override;
   std::optional<FileIdentity> IdentityOf(int handle) override;
   std::optional<FileIdentity> IdentityOfName(const std::string& name) override;
+  // One run at a time: always taken.
   SysResult Lock(int handle, int wait_ms) override;
   void Unlock(int handle) override;
   FileFailure Failure(int error, FileOperation operation) const override;
 
 private:
-  struct Write {
-    std::size_t offset;
-    Bytes bytes;
-  };
-  struct Inode {
-    Bytes on_disk;
-    std::vector<Write> pending;
-  };
-  struct Entry {
+  struct OpenFile {
+    int inode;
     std::string name;
-    std::optional<int> inode; // nothing: removed
   };
 
-  static Bytes Content(const Inode& inode, const KeepRule& keep);
-  static void Apply(Bytes& bytes, const Write& write);
-  std::map<std::string, int> Names(const KeepRule& keep) const;
-  // Counts a change once made, and cuts the run when its count is reached.
-  void Changed();
-  void CheckNotCut() const;
+  void Record(Call call);
+  SysResult Opened(int inode, const std::string& name);
 
-  std::vector<Inode> inodes_;
-  std::map<std::string, int> names_on_disk_;
-  std::vector<Entry> pending_entries_;
-  std::map<int, int> open_; // handle to inode
+  DiskModel disk_;
+  std::vector<Call> calls_;
+  std::map<int, OpenFile> open_;
   int next_handle_ = 3;
-  int changes_ = 0;
-  int cut_after_ = 0;
-  bool cut_ = false;
 };
 
-// The keep rules: none of what was not on the disk, all of it, or each change at random kept,
-// dropped or torn.
-std::size_t KeepNone(std::size_t width);
-std::size_t KeepAll(std::size_t width);
-CrashFileSystem::KeepRule KeepAtRandom(unsigned seed);
+// Plays the calls back on a model of the disk as it stood before them, and shows it to visit
+// before the first and after each call that changed it, with the count of the calls made.
+void ReplayCalls(const Files& before, std::span<const CrashFileSystem::Call> calls,
+                 const std::function<void(const DiskModel& disk, std::size_t made)>& visit);
+// The first made of the calls, one a line, numbered, for a test's message.
+std::string DescribeCalls(std::span<const CrashFileSystem::Call> calls, std::size_t made);
 
 } // namespace dockward::test
