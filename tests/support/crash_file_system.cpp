@@ -100,7 +100,7 @@ SysResult CrashFileSystem::CreateNew(const std::string& name) {
     return {0, EEXIST};
   }
   const SysResult created = Create(name);
-  FlushDirectory();
+  FlushDirectory(name);
   return created;
 }
 
@@ -170,7 +170,7 @@ SysResult CrashFileSystem::Remove(const std::string& name) {
   return {};
 }
 
-SysResult CrashFileSystem::FlushDirectory() {
+SysResult CrashFileSystem::FlushDirectory(const std::string&) {
   CheckNotCut();
   names_on_disk_ = Names(KeepAll);
   pending_entries_.clear();
@@ -202,6 +202,10 @@ SysResult CrashFileSystem::Lock(int, int) {
 }
 
 void CrashFileSystem::Unlock(int) {}
+
+bool CrashFileSystem::IsNameTaken(int error) const {
+  return error == EEXIST;
+}
 
 // Its failures are the ones the machine's own file system gives.
 FileFailure CrashFileSystem::Failure(int error, FileOperation operation) const {
