@@ -42,13 +42,15 @@ struct CommandLine {
   bool reverse = false;
   // Where the undo file goes; empty for none.
   std::string undo_file;
-  // The directory to run in, as -C names it; empty for the current one.
-  std::string directory;
+  // The directories to run in, as each -C names one, each taken from the one before; none for
+  // the current one.
+  std::vector<std::string> directories;
 };
 
 // Options may stand before or after the operands of a subcommand, and "--" ends them;
-// --help and --version stand on their own, and -C DIR stands before the subcommand. An option
-// with a value takes the next word, whatever it is. Raises 64 with what was wrong.
+// --help and --version stand on their own, and -C DIR stands before the subcommand, as often as
+// wanted. An option with a value takes the next word, whatever it is. Raises 64 with what was
+// wrong.
 CommandLine ParseCommandLine(std::span<const char* const> arguments);
 
 } // namespace dockward::ports

@@ -2,7 +2,6 @@
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/help_field_lists.h"
 #include "dockward_ports/names.h"
-#include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/shown_values.h"
@@ -43,10 +42,10 @@ void AppendTableLine(std::string& out, std::int16_t port, const PortState& state
   out += '\n';
 }
 
-int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
+int RunShow(FileSystem&, OpenedDataFile* data_file, const CommandLine& line,
+            const Outputs& outputs) {
   const std::vector<std::int16_t> ports = ParsePortList(line.operands[0]);
-  OpenedDataFile opened(files, outputs.err);
-  PortBook book(opened.File());
+  PortBook book(data_file->File());
   std::string out;
   if (!line.json) {
     out += kTableHeader;
@@ -96,6 +95,7 @@ constexpr SubcommandDefinition kShowSubcommand = {
     .most_operands = 1,
     .options = {Option::kJson},
     .help = {kShowHelp},
+    .data_file = DataFileUse::kReads,
     .run = RunShow,
 };
 

@@ -5,6 +5,7 @@
 // everything that names a subcommand (the command line, the help, the dispatch) reads it.
 
 #include "dockward_ports/command_line.h"
+#include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/run.h"
 #include "services/platform/platform.h"
 
@@ -15,9 +16,24 @@
 
 namespace dockward::ports {
 
-// Checks the operands, then opens the data file and does the work; gives the exit status. A
-// failure is a numbered error.
-using SubcommandRun = int(FileSystem& files, const CommandLine& line, const Outputs& outputs);
+// What a subcommand does with the data file. The runner opens it for one that reads or writes
+// it, and first puts back what a run cut short left half written, as git's command table says
+// which commands need a repository and its dispatcher sets one up: no subcommand can see the
+// half of a run's changes by forgetting to. One that writes is also told when the file has more
+// names than one.
+enum class DataFileUse { kNone, kReads, kWrites };
+
+// Stated by every definition, kNone too: with no default, a definition that leaves it out
+// fails to compile.
+struct DataFileNeed {
+  constexpr DataFileNeed(DataFileUse stated) : use(stated) {}
+  DataFileUse use;
+};
+
+// Checks the operands and does the work on data_file, which the runner has opened (null for a
+// subcommand that doesn't use it); gives the exit status. A failure is a numbered error.
+using SubcommandRun = int(FileSystem& files, OpenedDataFile* data_file, const CommandLine& line,
+                          const Outputs& outputs);
 
 inline constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
@@ -35,6 +51,7 @@ struct SubcommandDefinition {
   OptionSet options;
   // Its help: its own text, then the text it shares with other subcommands, if any.
   std::array<std::string_view, 2> help;
+  DataFileNeed data_file;
   // A reference, so that no definition can leave it out.
   SubcommandRun& run;
 };

@@ -12,22 +12,28 @@ namespace dockward::ports {
 
 namespace {
 
+// The watch of the run going on, which a created undo file is told to; none outside a run.
+UndoFileWatch* current_watch = nullptr;
+
+} // namespace
+
 class UndoFile {
 public:
+  // Nothing is asked of the name before it is created: a look would follow a link or wait on a
+  // FIFO, and exclusive creation refuses whatever holds the name, in one step.
   UndoFile(FileSystem& files, std::string_view subcommand, const std::string& name)
       : files_(files), where_(std::string(subcommand) + ": " + name) {
-    // Asked first, so that a file that is there is named as such; creating it exclusively
-    // still refuses one that appears meanwhile.
-    const SysResult existing = files_.Open(name, FileAccess::kReadOnly);
-    if (!existing.Failed()) {
-      files_.Close(static_cast<int>(existing.value));
-      RaiseError(kCannotCreate, where_ + " already exists, nothing written");
-    }
     const SysResult created = files_.CreateNew(name);
     if (created.Failed()) {
-      RaiseFailure(created.error, FileOperation::kOpen);
+      if (files_.IsNameTaken(created.error)) {
+        RaiseError(kCannotCreate, where_ + " already exists, nothing written");
+      }
+      RaiseNumber(files_.Failure(created.error, FileOperation::kOpen).error_number);
     }
     handle_ = static_cast<int>(created.value);
+    if (current_watch != nullptr) {
+      current_watch->created_ = name;
+    }
   }
   UndoFile(const UndoFile&) = delete;
   UndoFile& operator=(const UndoFile&) = delete;
@@ -42,9 +48,6 @@ public:
   }
 
 private:
-  [[noreturn]] void RaiseFailure(int error, FileOperation operation) {
-    RaiseNumber(files_.Failure(error, operation).error_number);
-  }
   [[noreturn]] void RaiseNumber(int number) {
     RaiseError(kCannotCreate, where_ + ": " + NumberedErrorText(number) + ", nothing written");
   }
@@ -53,8 +56,6 @@ private:
   std::string where_;
   int handle_ = -1;
 };
-
-} // namespace
 
 void WriteUndoFile(FileSystem& files, std::string_view subcommand, const std::string& name,
                    const PortBook& book) {
@@ -69,6 +70,26 @@ void WriteUndoFile(FileSystem& files, std::string_view subcommand, const std::st
     lines += restore.text;
   }
   UndoFile(files, subcommand, name).Write(lines);
+}
+
+UndoFileWatch::UndoFileWatch(FileSystem& files) : files_(files), outer_(current_watch) {
+  current_watch = this;
+}
+
+UndoFileWatch::~UndoFileWatch() {
+  current_watch = outer_;
+}
+
+// A removal that fails leaves the file for the user to see; the run's own failure is what it
+// reports.
+void UndoFileWatch::RemoveCreated() {
+  if (created_.empty()) {
+    return;
+  }
+  if (!files_.Remove(created_).Failed()) {
+    files_.FlushDirectory(created_);
+  }
+  created_.clear();
 }
 
 } // namespace dockward::ports

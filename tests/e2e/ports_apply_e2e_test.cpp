@@ -6,6 +6,7 @@
 #include "e2e/ports_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -260,12 +261,22 @@ TEST_F(ApplyPortsE2eTest, MessagesShowControlBytesOfTheInputAsEscapes) {
   EXPECT_EQ(DataFileBytes(), before_);
 }
 
-TEST_F(ApplyPortsE2eTest, AnInputWithoutLinesIsRefused) {
+// No line is no change: the empty undo file of a quiet run puts nothing back, and succeeds.
+TEST_F(ApplyPortsE2eTest, AnInputWithoutLinesChangesNothingAndSucceeds) {
   for (const std::string input : {"", "\n", " \n\t\n"}) {
     const ProgramRun run = Ports({"apply", "-"}, input);
-    EXPECT_EQ(run.status, kDataRefused);
-    EXPECT_EQ(run.err, "dockward-ports: apply: - holds no JSON line, nothing written\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const ProgramRun verbose = Ports({"apply", "-v", "--dry-run"}, input);
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_EQ(verbose.out, "");
+    EXPECT_EQ(verbose.err, "dockward-ports: apply: 0 lines, nothing to write\n");
   }
+  const ProgramRun undone = Ports({"apply", "-v", "--undo", "u.jsonl"}, "");
+  EXPECT_EQ(undone.status, 0);
+  EXPECT_EQ(undone.err, "dockward-ports: apply: 0 lines, nothing to write\n");
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("u.jsonl")));
+  EXPECT_EQ(DataFileBytes(), before_);
 }
 
 // The robber's name is shown, never written: checked for its type, else taken as it comes, with
