@@ -20,6 +20,15 @@ namespace {
 constexpr int kDataRefused = 65;
 constexpr int kInputMissing = 66;
 
+// The members, each as a JSON text, joined into a line of apply's input.
+std::string JsonLine(const std::vector<std::string>& members) {
+  std::string line = "{";
+  for (const std::string& member : members) {
+    line += (line.size() > 1 ? "," : "") + member;
+  }
+  return line + "}\n";
+}
+
 class ApplyPortsE2eTest : public PortsE2eTest {
 protected:
   void SetUp() override {
@@ -81,11 +90,7 @@ TEST_F(ApplyPortsE2eTest, KeyOrderDoesNotMatter) {
     members.emplace_back(R"("port":5)");
     std::sort(members.begin(), members.end());
     do {
-      std::string line = "{";
-      for (const std::string& member : members) {
-        line += (line.size() > 1 ? "," : "") + member;
-      }
-      line += "}\n";
+      const std::string line = JsonLine(members);
       SCOPED_TRACE(line);
       WriteFileBytes(DataFilePath(), before_);
       const ProgramRun run = Ports({"apply"}, line);
@@ -116,11 +121,7 @@ TEST_F(ApplyPortsE2eTest, EveryOrderOfALinesKeysGivesTheSameRecord) {
   // Each rotation of the keys and of their reverse: every key before and after every other.
   for (int reversed = 0; reversed < 2; ++reversed) {
     for (std::size_t rotation = 0; rotation < members.size(); ++rotation) {
-      std::string line = "{";
-      for (const std::string& member : members) {
-        line += (line.size() > 1 ? "," : "") + member;
-      }
-      line += "}\n";
+      const std::string line = JsonLine(members);
       SCOPED_TRACE(line);
       WriteFileBytes(DataFilePath(), before_);
       const ProgramRun run = Ports({"apply"}, line);
