@@ -59,9 +59,11 @@ SysResult PosixFileSystem::Open(const std::string& name, FileAccess access) {
 
 // A new name reaches the medium with its directory: until that directory is synchronised, a
 // crash may take the file away however well its own data was brought there. A file system
-// that can't synchronise a directory keeps its names some other way.
+// that can't synchronise a directory keeps its names some other way. Whatever has the name
+// already, a link too, refuses the creation: nothing is followed, truncated or waited on.
 SysResult PosixFileSystem::CreateNew(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  const int fd =
+      ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     return {0, errno};
   }
