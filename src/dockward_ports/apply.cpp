@@ -139,7 +139,7 @@ other keys; the lines of a port are its wanted state, the later value of a key
 over the earlier, checked as a whole with the rules of set. A value equal to
 the one shown changes nothing; last_robber_name is shown, never written. When
 any value is refused, each is reported and nothing is written. A line may be
-at most 64 KiB long.
+at most 64 KiB long; an input without a line changes nothing.
 
 )";
 
