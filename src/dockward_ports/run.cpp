@@ -6,7 +6,7 @@
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/signal_hold.h"
 #include "dockward_ports/subcommand_registry.h"
-#include "dockward_ports/undo_file.h"
+#include "dockward_ports/undo_file_creation.h"
 #include "services/error.h"
 
 #include <exception>
