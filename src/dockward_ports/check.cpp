@@ -4,7 +4,7 @@
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/shown_values.h"
-#include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/subcommand_definition.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>

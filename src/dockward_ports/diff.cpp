@@ -4,7 +4,7 @@
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/restore_line.h"
-#include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/subcommand_definition.h"
 #include "services/error.h"
 
 #include <array>

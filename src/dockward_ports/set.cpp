@@ -5,7 +5,7 @@
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/problem_report.h"
-#include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/subcommand_definition.h"
 #include "dockward_ports/wanted_state.h"
 #include "dockward_ports/writing_options_help.h"
 #include "services/error.h"
