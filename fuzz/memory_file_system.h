@@ -43,7 +43,7 @@ public:
   SysResult Create(const std::string& name) override;
   SysResult Remove(const std::string& name) override;
   // Memory is the medium: what was written is there already.
-  SysResult FlushDirectory() override { return {}; }
+  SysResult FlushDirectory(const std::string&) override { return {}; }
   std::optional<FileIdentity> IdentityOf(int handle) override;
   std::optional<FileIdentity> IdentityOfName(const std::string& name) override;
   // One run at a time: the lock is always free.
@@ -53,6 +53,10 @@ public:
   FileFailure Failure(int error, FileOperation operation) const override {
     return ErrnoFailure(error, operation);
   }
+  // No links: each file has the one name.
+  std::string ResolvedName(const std::string& name) override { return name; }
+  std::optional<std::uint64_t> LinkCount(int) override { return 1; }
+  bool IsNameTaken(int error) const override { return error == EEXIST; }
 
   const std::vector<std::uint8_t>& Bytes() const { return files_.at(name_); }
   int OpenHandles() const { return static_cast<int>(open_.size()); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dockward_ports/port_book.h"
-#include "dockward_ports/run.h"
+#include "dockward_ports/subcommand_definition.h"
 
 #include <functional>
 #include <optional>

@@ -1,11 +1,10 @@
 #include "datafile/fields.h"
 #include "datafile/port_class.h"
 #include "dockward_ports/exit_status.h"
-#include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/shown_values.h"
-#include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/subcommand_definition.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -92,19 +91,19 @@ std::string JsonReport(const std::vector<Finding>& found) {
   return out;
 }
 
-int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
+int RunCheck(FileSystem&, OpenedDataFile* data_file, const CommandLine& line,
+             const Outputs& outputs) {
   const std::vector<std::int16_t> ports =
       ParsePortList(line.operands.empty() ? std::string_view("all") : line.operands[0]);
-  OpenedDataFile opened(files, outputs.err);
-  PortBook book(opened.File());
+  PortBook book(data_file->File());
   std::vector<Finding> found;
-  if (opened.Recovered()) {
-    found.push_back(
-        {std::nullopt,
-         {},
-         {},
-         std::nullopt,
-         opened.File().name + ": a dockward-ports run was cut short; its journal was dealt with"});
+  if (data_file->Recovered()) {
+    found.push_back({std::nullopt,
+                     {},
+                     {},
+                     std::nullopt,
+                     data_file->File().name +
+                         ": a dockward-ports run was cut short; its journal was dealt with"});
   }
   for (const std::int16_t port : ports) {
     const PortState& state = book.Port(port);
@@ -142,6 +141,7 @@ constexpr SubcommandDefinition kCheckSubcommand = {
     .most_operands = 1,
     .options = {Option::kJson},
     .help = {kCheckHelp},
+    .data_file = DataFileUse::kReads,
     .run = RunCheck,
 };
 

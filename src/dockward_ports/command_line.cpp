@@ -11,26 +11,28 @@ namespace dockward::ports {
 
 namespace {
 
-// An option sets a flag, or takes the word after it as its value, named in the messages.
+// An option sets a flag, or takes the word after it as its value, named in the messages: a
+// value given once, or one of a list, as often as it is given.
 struct OptionSpelling {
   std::string_view spelling;
   Option option;
   bool CommandLine::*flag;
   std::string CommandLine::*value;
+  std::vector<std::string> CommandLine::*values;
   std::string_view value_name;
 };
 
 constexpr std::array<OptionSpelling, 10> kOptionSpellings = {{
-    {"--help", Option::kHelp, &CommandLine::help, nullptr, {}},
-    {"--version", Option::kVersion, &CommandLine::version, nullptr, {}},
-    {"-C", Option::kDirectory, nullptr, &CommandLine::directory, "DIR"},
-    {"--json", Option::kJson, &CommandLine::json, nullptr, {}},
-    {"--dry-run", Option::kDryRun, &CommandLine::dry_run, nullptr, {}},
-    {"-v", Option::kVerbose, &CommandLine::verbose, nullptr, {}},
-    {"--verbose", Option::kVerbose, &CommandLine::verbose, nullptr, {}},
-    {"--reverse", Option::kReverse, &CommandLine::reverse, nullptr, {}},
-    {"--undo", Option::kUndo, nullptr, &CommandLine::undo_file, "FILE"},
-    {"-h", Option::kHelp, &CommandLine::help, nullptr, {}},
+    {"--help", Option::kHelp, &CommandLine::help, nullptr, nullptr, {}},
+    {"--version", Option::kVersion, &CommandLine::version, nullptr, nullptr, {}},
+    {"-C", Option::kDirectory, nullptr, nullptr, &CommandLine::directories, "DIR"},
+    {"--json", Option::kJson, &CommandLine::json, nullptr, nullptr, {}},
+    {"--dry-run", Option::kDryRun, &CommandLine::dry_run, nullptr, nullptr, {}},
+    {"-v", Option::kVerbose, &CommandLine::verbose, nullptr, nullptr, {}},
+    {"--verbose", Option::kVerbose, &CommandLine::verbose, nullptr, nullptr, {}},
+    {"--reverse", Option::kReverse, &CommandLine::reverse, nullptr, nullptr, {}},
+    {"--undo", Option::kUndo, nullptr, &CommandLine::undo_file, nullptr, "FILE"},
+    {"-h", Option::kHelp, &CommandLine::help, nullptr, nullptr, {}},
 }};
 
 // What the program takes before its subcommand, and what every subcommand takes after it.
@@ -65,6 +67,10 @@ bool TakeOption(CommandLine& line, std::string_view word, const char* next) {
     if (next == nullptr || *next == '\0') {
       RaiseUsage(where + "option '" + std::string(word) + "' needs a " +
                  std::string(spelling.value_name));
+    }
+    if (spelling.values != nullptr) {
+      (line.*spelling.values).emplace_back(next);
+      return true;
     }
     if (!(line.*spelling.value).empty()) {
       RaiseUsage(where + "option '" + std::string(word) + "' given twice");

@@ -1,11 +1,10 @@
 #include "datafile/layout.h"
 #include "dockward_ports/exit_status.h"
-#include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/restore_line.h"
-#include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/subcommand_definition.h"
 #include "services/error.h"
 
 #include <array>
@@ -55,11 +54,11 @@ private:
   int handle_ = -1;
 };
 
-int RunDiff(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
+int RunDiff(FileSystem& files, OpenedDataFile* data_file, const CommandLine& line,
+            const Outputs& outputs) {
   const std::vector<std::int16_t> ports =
       ParsePortList(line.operands.size() < 2 ? std::string_view("all") : line.operands[1]);
-  OpenedDataFile opened(files, outputs.err);
-  PortBook book(opened.File());
+  PortBook book(data_file->File());
   OtherDataFile other(files, line.operands[0]);
   std::string out;
   for (const std::int16_t port : ports) {
@@ -105,6 +104,7 @@ constexpr SubcommandDefinition kDiffSubcommand = {
     .most_operands = 2,
     .options = {Option::kReverse},
     .help = {kDiffHelp},
+    .data_file = DataFileUse::kReads,
     .run = RunDiff,
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dockward_ports/command_line.h"
+#include "dockward_ports/subcommand_definition.h"
 
 #include <string>
 #include <string_view>

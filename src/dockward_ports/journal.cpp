@@ -79,7 +79,7 @@ int ErrorNumberOf(const FileSystem& files, SysResult result, FileOperation opera
 } // namespace
 
 std::string JournalName(const DataFile& file) {
-  return file.name + "-journal";
+  return file.resolved_name + "-journal";
 }
 
 std::vector<std::uint8_t> EncodeJournal(const Journal& journal) {
@@ -143,7 +143,7 @@ void WriteJournalFile(FileSystem& files, const std::string& name,
   int number = WriteWholeFile(files, handle, bytes);
   files.Close(handle);
   if (number == 0) {
-    number = ErrorNumberOf(files, files.FlushDirectory(), FileOperation::kFlush);
+    number = ErrorNumberOf(files, files.FlushDirectory(name), FileOperation::kFlush);
   }
   if (number != 0) {
     files.Remove(name);
@@ -184,7 +184,7 @@ int RemoveJournalFile(FileSystem& files, const std::string& name) {
   if (const int number = ErrorNumberOf(files, files.Remove(name), FileOperation::kWrite)) {
     return number;
   }
-  return ErrorNumberOf(files, files.FlushDirectory(), FileOperation::kFlush);
+  return ErrorNumberOf(files, files.FlushDirectory(name), FileOperation::kFlush);
 }
 
 } // namespace dockward::ports

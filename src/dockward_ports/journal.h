@@ -35,7 +35,8 @@ struct Journal {
   bool operator==(const Journal&) const = default;
 };
 
-// Beside the data file, named after it as it is spelt: cxdata.dat-journal.
+// Beside the data file, named after it as it is spelt, through any symlinks to it:
+// cxdata.dat-journal.
 std::string JournalName(const DataFile& file);
 
 std::vector<std::uint8_t> EncodeJournal(const Journal& journal);

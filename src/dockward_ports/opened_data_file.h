@@ -10,8 +10,9 @@ namespace dockward::ports {
 
 // The data file of the current directory, opened exactly as dockward opens it (whatever the
 // case of its name, with the same fall-backs of access, never created) and closed when the
-// subcommand is done with it. A journal that a run cut short left beside it is dealt with
-// first, saying so on err, so that no subcommand sees the half of a run's changes.
+// subcommand is done with it; the runner opens it for every subcommand that uses it. A journal
+// that a run cut short left beside it is dealt with first, saying so on err, so that no
+// subcommand sees the half of a run's changes.
 class OpenedDataFile {
 public:
   OpenedDataFile(FileSystem& files, ScriptOutput* err);

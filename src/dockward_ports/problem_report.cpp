@@ -34,6 +34,9 @@ constexpr std::array<CharacterRange, 5> kEscapedRanges = {{
 constexpr std::size_t kLongestQuote = 80;
 constexpr std::string_view kEllipsis = "...";
 
+// The one form of every line on standard error.
+void WriteMessage(ScriptOutput* stream, std::string_view message);
+
 bool IsEscaped(char32_t character) {
   return std::any_of(kEscapedRanges.begin(), kEscapedRanges.end(), [&](const CharacterRange& r) {
     return character >= r.first && character <= r.last;
@@ -92,8 +95,24 @@ std::string QuotedText(std::string_view text) {
 }
 
 void ReportProblem(ScriptOutput* stream, std::string_view problem) {
-  stream->Write("dockward-ports: " + PrintableProblem(problem) + "\n");
+  WriteMessage(stream, problem);
 }
+
+void ReportNote(ScriptOutput* stream, std::string_view note) {
+  WriteMessage(stream, note);
+}
+
+void ReportSummary(ScriptOutput* stream, std::string_view summary) {
+  WriteMessage(stream, summary);
+}
+
+namespace {
+
+void WriteMessage(ScriptOutput* stream, std::string_view message) {
+  stream->Write("dockward-ports: " + PrintableProblem(message) + "\n");
+}
+
+} // namespace
 
 std::string NumberedErrorText(int number) {
   return std::string(ErrorMessages(number)) + " (error " + std::to_string(number) + ")";

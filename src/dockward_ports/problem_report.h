@@ -1,6 +1,7 @@
 #pragma once
 
-// How dockward-ports tells of a problem: one line on standard error, after its name.
+// How dockward-ports tells of a problem, gives a note and sums a run up: each one line on
+// standard error, after its name.
 
 #include "dockward_ports/script_output.h"
 
@@ -17,7 +18,12 @@ namespace dockward::ports {
 // is.
 std::string PrintableProblem(std::string_view problem);
 
+// What is wrong: a refusal, a failure.
 void ReportProblem(ScriptOutput* stream, std::string_view problem);
+// What the user should know though nothing is wrong with the run: a wait, a value ignored.
+void ReportNote(ScriptOutput* stream, std::string_view note);
+// What a run did, as -v asks for: "apply: 400 lines, 37 ports, 112 fields written".
+void ReportSummary(ScriptOutput* stream, std::string_view summary);
 
 // A value as a message quotes it: at most its first 80 characters, then "...", so that a value
 // of any size costs a message one line of a terminal.

@@ -6,6 +6,7 @@
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/signal_hold.h"
 #include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/undo_file_creation.h"
 #include "services/error.h"
 
 #include <exception>
@@ -29,16 +30,41 @@ std::string MessageOf(const RunError& error) {
 }
 
 // As git -C does: every name from then on, the data file's and those of the command line, is
-// taken from the directory.
-void EnterDirectory(FileSystem& files, const std::string& directory) {
-  if (directory.empty()) {
-    return;
+// taken from the directory, and each directory from the one before it.
+void EnterDirectories(FileSystem& files, const std::vector<std::string>& directories) {
+  for (const std::string& directory : directories) {
+    const SysResult entered = files.ChangeDirectory(directory);
+    if (entered.Failed()) {
+      const int number = files.Failure(entered.error, FileOperation::kOpen).error_number;
+      RaiseError(kInputMissing,
+                 "-C " + directory + ": can't enter it: " + NumberedErrorText(number));
+    }
   }
-  const SysResult entered = files.ChangeDirectory(directory);
-  if (entered.Failed()) {
-    const int number = files.Failure(entered.error, FileOperation::kOpen).error_number;
-    RaiseError(kInputMissing, "-C " + directory + ": can't enter it: " + NumberedErrorText(number));
+}
+
+// A journal lies beside one name of the data file: a run cut short under another name that is
+// no symlink to it is found only by a run under that name.
+void NoteOtherNames(DataFile& file, ScriptOutput* err) {
+  const std::optional<std::uint64_t> links = file.files->LinkCount(file.handle);
+  if (links && *links > 1) {
+    ReportNote(err, file.name + " has " + std::to_string(*links) +
+                        " hard links, and a data file with more than one is not supported: a "
+                        "run cut short is put back only by a run under its own name");
   }
+}
+
+// The data file opened, and what a run cut short left of it put back, for every subcommand
+// that uses it, before the subcommand sees a byte.
+int RunDefinition(FileSystem& files, const SubcommandDefinition& definition,
+                  const CommandLine& line, const Outputs& outputs) {
+  if (definition.data_file.use == DataFileUse::kNone) {
+    return definition.run(files, nullptr, line, outputs);
+  }
+  OpenedDataFile opened(files, outputs.err);
+  if (definition.data_file.use == DataFileUse::kWrites) {
+    NoteOtherNames(opened.File(), outputs.err);
+  }
+  return definition.run(files, &opened, line, outputs);
 }
 
 int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
@@ -50,9 +76,16 @@ int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& out
     outputs.out->Write(VersionText());
     return kSuccess;
   }
-  EnterDirectory(files, line.directory);
+  EnterDirectories(files, line.directories);
   // The command line names a subcommand whenever it asks for neither.
-  return DefinitionOf(line.subcommand)->run(files, line, outputs);
+  return RunDefinition(files, *DefinitionOf(line.subcommand), line, outputs);
+}
+
+// Whether a run that ended so keeps the undo file it made: one that succeeded, and one whose
+// standard output failed after its changes were written, which may be all there is to put them
+// back by.
+bool KeepsUndoFile(int status) {
+  return status == kSuccess || status == kOutputFailed || status == kReaderGone;
 }
 
 // A status that says so when the results could not all be written; the writes of changes
@@ -78,6 +111,7 @@ int RunPorts(FileSystem& files, ScriptStreams& streams, std::span<const char* co
   ScriptOutput results(streams, StandardOutput::kResults, true);
   ScriptOutput messages(streams, StandardOutput::kMessages, false);
   const Outputs outputs{&results, &messages, &streams};
+  UndoFileWatch undo_file(files);
   int status = kSuccess;
   try {
     status = RunSubcommand(files, ParseCommandLine(arguments), outputs);
@@ -92,6 +126,9 @@ int RunPorts(FileSystem& files, ScriptStreams& streams, std::span<const char* co
     status = kInternalError;
   }
   status = StatusAfterOutput(status, outputs);
+  if (!KeepsUndoFile(status)) {
+    undo_file.RemoveCreated();
+  }
   outputs.err->Flush();
   ActOnHeldSignal();
   return status;

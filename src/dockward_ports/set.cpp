@@ -2,11 +2,10 @@
 #include "dockward_ports/change_writer.h"
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/help_field_lists.h"
-#include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/problem_report.h"
-#include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/subcommand_definition.h"
 #include "dockward_ports/wanted_state.h"
 #include "dockward_ports/writing_options_help.h"
 #include "services/error.h"
@@ -56,7 +55,8 @@ std::string Quoted(const WritableField& field, const std::string& value) {
   return QuotedText(value);
 }
 
-int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
+int RunSet(FileSystem&, OpenedDataFile* data_file, const CommandLine& line,
+           const Outputs& outputs) {
   const std::optional<std::int16_t> port = ReadPortNumber(line.operands[0]);
   if (!port) {
     RaiseError(kUsageError, "set: '" + line.operands[0] + "' is not a port from 1 to 400");
@@ -65,8 +65,7 @@ int RunSet(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   for (std::size_t i = 1; i < line.operands.size(); ++i) {
     assignments.push_back(ReadAssignment(line.operands[i]));
   }
-  OpenedDataFile opened(files, outputs.err);
-  PortBook book(opened.File());
+  PortBook book(data_file->File());
   std::size_t refused = 0;
   WantedPorts wanted;
   WantedPort& fields = wanted[*port];
@@ -137,6 +136,7 @@ constexpr SubcommandDefinition kSetSubcommand = {
     .most_operands = kAnyNumber,
     .options = {Option::kDryRun, Option::kVerbose, Option::kUndo},
     .help = {kSetHelp, kWritingOptionsHelp},
+    .data_file = DataFileUse::kWrites,
     .run = RunSet,
 };
 

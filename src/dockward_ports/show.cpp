@@ -2,11 +2,10 @@
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/help_field_lists.h"
 #include "dockward_ports/names.h"
-#include "dockward_ports/opened_data_file.h"
 #include "dockward_ports/port_book.h"
 #include "dockward_ports/port_list.h"
 #include "dockward_ports/shown_values.h"
-#include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/subcommand_definition.h"
 
 #include <array>
 #include <string>
@@ -54,10 +53,10 @@ void AppendTableLine(std::string& out, std::int16_t port, const PortState& state
   out += '\n';
 }
 
-int RunShow(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
+int RunShow(FileSystem&, OpenedDataFile* data_file, const CommandLine& line,
+            const Outputs& outputs) {
   const std::vector<std::int16_t> ports = ParsePortList(line.operands[0]);
-  OpenedDataFile opened(files, outputs.err);
-  PortBook book(opened.File());
+  PortBook book(data_file->File());
   std::string out;
   if (!line.json) {
     out += TableHeader();
@@ -107,6 +106,7 @@ constexpr SubcommandDefinition kShowSubcommand = {
     .most_operands = 1,
     .options = {Option::kJson},
     .help = {kShowHelp},
+    .data_file = DataFileUse::kReads,
     .run = RunShow,
 };
 

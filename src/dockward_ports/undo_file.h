@@ -14,9 +14,10 @@ namespace dockward::ports {
 
 // Writes the undo file of the changes that book holds, as the subcommand is about to write
 // them, and brings it to the medium; empty when there is nothing to change. The file must not
-// exist yet: raises 73 when it does or can't be created or written, and also, before creating
-// it, when an old value is one that apply would refuse (an empty name, a damaged number), so
-// that an undo file always puts its run back. The subcommand then writes nothing.
+// exist yet (CreateUndoFile): raises 73 when anything has its name or it can't be created or
+// written, and also, before creating it, when an old value is one that apply would refuse (an
+// empty name, a damaged number), so that an undo file always puts its run back. The
+// subcommand then writes nothing.
 void WriteUndoFile(FileSystem& files, std::string_view subcommand, const std::string& name,
                    const PortBook& book);
 

@@ -16,8 +16,10 @@ inline constexpr std::string_view kWritingOptionsHelp = R"(Options:
 
 A change is printed as PORT FIELD OLD NEW, tab-separated, names in JSON. The undo
 file is written also with --dry-run, and empty when nothing changes; apply reads
-it back. Exit status 73 when it exists, can't be written or would hold an old
-value that apply refuses (an empty name): nothing is written.
+it back, an empty one as no change. Exit status 73 when anything has its name (a
+symlink, a FIFO too), it can't be written or would hold an old value that apply
+refuses (an empty name): nothing is written. A run that fails removes the undo
+file it made.
 )";
 
 } // namespace dockward::ports

@@ -306,12 +306,15 @@ TEST(RunTest, AnUnexpectedFailurePassesThroughWithTheScreenPutBack) {
     void Close(int) override {}
     SysResult Create(const std::string&) override { return {}; }
     SysResult Remove(const std::string&) override { return {}; }
-    SysResult FlushDirectory() override { return {}; }
+    SysResult FlushDirectory(const std::string&) override { return {}; }
     std::optional<FileIdentity> IdentityOf(int) override { return std::nullopt; }
     std::optional<FileIdentity> IdentityOfName(const std::string&) override { return std::nullopt; }
     SysResult Lock(int, int) override { return {}; }
     void Unlock(int) override {}
     FileFailure Failure(int, FileOperation) const override { return {}; }
+    std::string ResolvedName(const std::string& name) override { return name; }
+    std::optional<std::uint64_t> LinkCount(int) override { return std::nullopt; }
+    bool IsNameTaken(int) const override { return false; }
   };
   test::FakeTerminal terminal;
   terminal.AnswerCursorRequestsWith("\x1b[3;1R");

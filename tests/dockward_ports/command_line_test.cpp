@@ -91,10 +91,12 @@ TEST(PortsCommandLineTest, RefusesAWrongCommandLineWith64) {
   }
 }
 
-// An option with a value takes the next word whatever it is; -C stands before the subcommand.
+// An option with a value takes the next word whatever it is; -C stands before the subcommand,
+// as often as wanted, each in its turn.
 TEST(PortsCommandLineTest, TakesTheValuesOfTheUndoFileAndTheDirectory) {
-  const CommandLine line = Parse({"-C", "game", "apply", "--undo", "-v", "--", "--reverse"});
-  EXPECT_EQ(line.directory, "game");
+  const CommandLine line =
+      Parse({"-C", "game", "-C", "/srv", "apply", "--undo", "-v", "--", "--reverse"});
+  EXPECT_EQ(line.directories, (std::vector<std::string>{"game", "/srv"}));
   EXPECT_EQ(line.undo_file, "-v");
   EXPECT_FALSE(line.verbose);
   EXPECT_EQ(line.operands, std::vector<std::string>{"--reverse"});
@@ -113,7 +115,6 @@ TEST(PortsCommandLineTest, RefusesAWrongValueOrPlaceOfAnOptionWith64) {
   const std::vector<Case> cases = {
       {{"-C"}, "option '-C' needs a DIR"},
       {{"-C", "", "show", "5"}, "option '-C' needs a DIR"},
-      {{"-C", "a", "-C", "b", "show", "5"}, "option '-C' given twice"},
       {{"show", "5", "-C", "a"}, "show: unknown option '-C'"},
       {{"apply", "--undo"}, "apply: option '--undo' needs a FILE"},
       {{"set", "5", "class=1", "--undo", "a", "--undo", "b"}, "set: option '--undo' given twice"},

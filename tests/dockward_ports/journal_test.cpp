@@ -39,10 +39,15 @@ TEST(JournalTest, ATornJournalIsNoJournal) {
   EXPECT_EQ(DecodeJournal(longer), std::nullopt);
 }
 
+// Through a symlink, after the file the link reaches.
 TEST(JournalTest, IsNamedAfterTheDataFileAsItIsSpelt) {
   DataFile file;
   file.name = "CXDATA.DAT";
+  file.resolved_name = "CXDATA.DAT";
   EXPECT_EQ(JournalName(file), "CXDATA.DAT-journal");
+  file.name = "cxdata.dat";
+  file.resolved_name = "/srv/real/CxData.dat";
+  EXPECT_EQ(JournalName(file), "/srv/real/CxData.dat-journal");
 }
 
 } // namespace

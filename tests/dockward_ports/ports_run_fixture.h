@@ -5,6 +5,7 @@
 
 #include "datafile_builder/data_file_builder.h"
 #include "dockward_ports/run.h"
+#include "dockward_ports/trading_port.h"
 #include "support/captured_script_streams.h"
 #include "support/temp_dir.h"
 #include "support/test_file_system.h"
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace dockward::ports {
-
-// A port of class 4 whose stock, production and price changes every rule takes.
-inline test::PortFields TradingPort() {
-  test::PortFields port;
-  port.name = "Alpha Base";
-  port.stored_class = 4;
-  port.on_hand = {500, 600, 700};
-  port.production = {100, 200, 300};
-  port.price_change = {10, 25, -5};
-  return port;
-}
 
 class PortsRunFixture : public ::testing::Test {
 protected:
@@ -40,6 +30,7 @@ protected:
 
   int Run(std::vector<const char*> arguments) {
     test::CapturedScriptStreams streams;
+    streams.out_error = out_error_;
     const int status = RunPorts(files_, streams, arguments);
     out_ = streams.out;
     err_ = streams.err;
@@ -51,6 +42,8 @@ protected:
   test::WorkingDirectory cwd_{dir_.Path()};
   test::TestFileSystem files_;
   test::Bytes before_;
+  // The errno of every write of standard output (0 for none).
+  int out_error_ = 0;
   std::string out_;
   std::string err_;
 };

@@ -5,12 +5,14 @@
 
 #include "datafile_builder/data_file_layout.h"
 #include "dockward_ports/ports_run_fixture.h"
+#include "dockward_ports/subcommand_registry.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -144,6 +146,36 @@ TEST_F(PortsRunTest, AMessageNamesTheFileThatFailed) {
   std::filesystem::remove(dir_.File("CXDATA.DAT"));
   EXPECT_EQ(Run({"show", "5"}), 53);
   EXPECT_EQ(err_, "dockward-ports: cxdata.dat: File not found (error 53)\n");
+}
+
+// The runner puts back what a run cut short left half written for every subcommand that uses
+// the data file, before it sees a byte: a run whose writes and whose putting back both fail
+// leaves its journal as a kill would, and each subcommand of the registry then finds it.
+TEST_F(PortsRunTest, EverySubcommandThatUsesTheDataFilePutsBackAJournalFirst) {
+  const std::map<std::string_view, std::vector<const char*>> runs = {
+      {"show", {"show", "5"}},
+      {"check", {"check", "5"}},
+      {"set", {"set", "6", "class=4"}},
+      {"apply", {"apply", "/dev/null"}},
+      {"diff", {"diff", "cxdata.dat", "5"}},
+  };
+  for (const SubcommandDefinition* definition : AllSubcommands()) {
+    SCOPED_TRACE(definition->name);
+    const auto run = runs.find(definition->name);
+    ASSERT_NE(run, runs.end()) << "a run of each subcommand belongs in the table";
+    if (definition->data_file.use == DataFileUse::kNone) {
+      continue;
+    }
+    files_ = {};
+    files_.write_error = EIO;
+    files_.write_error_from = 2;
+    ASSERT_EQ(Run({"set", "5", "fuel_ore_on_hand=900", "name=Beta"}), 25);
+    files_.write_error = 0;
+    ASSERT_NE(DataFileBytes(), before_);
+    Run(run->second);
+    EXPECT_TRUE(err_.starts_with("dockward-ports: put back in cxdata.dat the old values")) << err_;
+    EXPECT_EQ(DataFileBytes(), before_);
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "datafile_builder/data_file_builder.h"
 #include "datafile_builder/data_file_layout.h"
+#include "dockward_ports/trading_port.h"
 #include "dockward_ports/wanted_state.h"
 
 #include <functional>
@@ -27,18 +28,6 @@ struct WantedCase {
 
 void PrintTo(const WantedCase& c, std::ostream* os) {
   *os << c.name;
-}
-
-// Class 4 from its signs: price changes 10, 25, -5; stock 500, 600, 700 against production
-// 100, 200, 300.
-test::PortFields Port() {
-  test::PortFields port;
-  port.name = "Alpha";
-  port.stored_class = 4;
-  port.on_hand = {500, 600, 700};
-  port.production = {100, 200, 300};
-  port.price_change = {10, 25, -5};
-  return port;
 }
 
 PortBytes BytesOf(std::int16_t port, const test::PortFields& fields) {
@@ -130,7 +119,7 @@ class WantedStateTest : public ::testing::TestWithParam<WantedCase> {};
 
 TEST_P(WantedStateTest, ChecksThePortAsTheWantedFieldsLeaveIt) {
   const WantedCase& c = GetParam();
-  test::PortFields fields = Port();
+  test::PortFields fields = TradingPort();
   c.before(fields);
   const PortBytes stored = BytesOf(c.port, fields);
   WantedPort wanted;

@@ -6,6 +6,7 @@
 #include "e2e/ports_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,15 @@ namespace {
 
 constexpr int kDataRefused = 65;
 constexpr int kInputMissing = 66;
+
+// The members, each as a JSON text, joined into a line of apply's input.
+std::string JsonLine(const std::vector<std::string>& members) {
+  std::string line = "{";
+  for (const std::string& member : members) {
+    line += (line.size() > 1 ? "," : "") + member;
+  }
+  return line + "}\n";
+}
 
 class ApplyPortsE2eTest : public PortsE2eTest {
 protected:
@@ -80,11 +90,7 @@ TEST_F(ApplyPortsE2eTest, KeyOrderDoesNotMatter) {
     members.emplace_back(R"("port":5)");
     std::sort(members.begin(), members.end());
     do {
-      std::string line = "{";
-      for (const std::string& member : members) {
-        line += (line.size() > 1 ? "," : "") + member;
-      }
-      line += "}\n";
+      const std::string line = JsonLine(members);
       SCOPED_TRACE(line);
       WriteFileBytes(DataFilePath(), before_);
       const ProgramRun run = Ports({"apply"}, line);
@@ -115,11 +121,7 @@ TEST_F(ApplyPortsE2eTest, EveryOrderOfALinesKeysGivesTheSameRecord) {
   // Each rotation of the keys and of their reverse: every key before and after every other.
   for (int reversed = 0; reversed < 2; ++reversed) {
     for (std::size_t rotation = 0; rotation < members.size(); ++rotation) {
-      std::string line = "{";
-      for (const std::string& member : members) {
-        line += (line.size() > 1 ? "," : "") + member;
-      }
-      line += "}\n";
+      const std::string line = JsonLine(members);
       SCOPED_TRACE(line);
       WriteFileBytes(DataFilePath(), before_);
       const ProgramRun run = Ports({"apply"}, line);
@@ -260,12 +262,22 @@ TEST_F(ApplyPortsE2eTest, MessagesShowControlBytesOfTheInputAsEscapes) {
   EXPECT_EQ(DataFileBytes(), before_);
 }
 
-TEST_F(ApplyPortsE2eTest, AnInputWithoutLinesIsRefused) {
+// No line is no change: the empty undo file of a quiet run puts nothing back, and succeeds.
+TEST_F(ApplyPortsE2eTest, AnInputWithoutLinesChangesNothingAndSucceeds) {
   for (const std::string input : {"", "\n", " \n\t\n"}) {
     const ProgramRun run = Ports({"apply", "-"}, input);
-    EXPECT_EQ(run.status, kDataRefused);
-    EXPECT_EQ(run.err, "dockward-ports: apply: - holds no JSON line, nothing written\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const ProgramRun verbose = Ports({"apply", "-v", "--dry-run"}, input);
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_EQ(verbose.out, "");
+    EXPECT_EQ(verbose.err, "dockward-ports: apply: 0 lines, nothing to write\n");
   }
+  const ProgramRun undone = Ports({"apply", "-v", "--undo", "u.jsonl"}, "");
+  EXPECT_EQ(undone.status, 0);
+  EXPECT_EQ(undone.err, "dockward-ports: apply: 0 lines, nothing to write\n");
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("u.jsonl")));
+  EXPECT_EQ(DataFileBytes(), before_);
 }
 
 // The robber's name is shown, never written: checked for its type, else taken as it comes, with

@@ -77,12 +77,15 @@ std::vector<std::string> LinesToOther() {
   };
 }
 
+// And its output, given to apply as diff | apply does, changes nothing and succeeds.
 TEST_F(DiffPortsE2eTest, AFileAgainstItselfOrItsCopyDiffersInNothing) {
   WriteFileBytes(dir_.File("copy.dat"), here_);
   for (const std::string other : {"cxdata.dat", "copy.dat"}) {
     const ProgramRun run = Ports({"diff", other});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
+    const ProgramRun applied = Ports({"apply"}, run.out);
+    EXPECT_EQ(applied.status, 0) << applied.err;
   }
   EXPECT_EQ(DataFileBytes(), here_);
 }

@@ -14,6 +14,8 @@ class CapturedScriptStreams final : public ScriptStreams {
 public:
   std::string out;
   std::string err;
+  // The errno that every write of standard output gives instead (0 for none).
+  int out_error = 0;
 
   SysResult OpenInput(const std::string& name) override { return real_->OpenInput(name); }
   SysResult ReadInput(int handle, std::span<std::uint8_t> into) override {
@@ -21,6 +23,9 @@ public:
   }
   void CloseInput(int handle) override { real_->CloseInput(handle); }
   SysResult Write(StandardOutput output, std::string_view bytes) override {
+    if (output == StandardOutput::kResults && out_error != 0) {
+      return {0, out_error};
+    }
     (output == StandardOutput::kResults ? out : err).append(bytes);
     return {};
   }

@@ -32,7 +32,7 @@ SysResult CrashFileSystem::CreateNew(const std::string& name) {
     return {0, EEXIST};
   }
   const SysResult created = Create(name);
-  FlushDirectory();
+  FlushDirectory(name);
   return created;
 }
 
@@ -95,7 +95,7 @@ SysResult CrashFileSystem::Remove(const std::string& name) {
   return {};
 }
 
-SysResult CrashFileSystem::FlushDirectory() {
+SysResult CrashFileSystem::FlushDirectory(const std::string&) {
   Record({"flush the directory", "", std::nullopt, "", DiskChange::FlushDirectory()});
   return {};
 }
@@ -123,6 +123,10 @@ SysResult CrashFileSystem::Lock(int handle, int) {
 
 void CrashFileSystem::Unlock(int handle) {
   Record({"unlock", open_.at(handle).name});
+}
+
+bool CrashFileSystem::IsNameTaken(int error) const {
+  return error == EEXIST;
 }
 
 // Its failures are the ones the machine's own file system gives.

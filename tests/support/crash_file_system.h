@@ -63,13 +63,18 @@ public:
   // A name that is there already is given to a new, empty file.
   SysResult Create(const std::string& name) override;
   SysResult Remove(const std::string& name) override;
-  SysResult FlushDirectory() override;
+  // There is one directory: flushing it brings every entry to the disk.
+  SysResult FlushDirectory(const std::string& name) override;
   std::optional<FileIdentity> IdentityOf(int handle) override;
   std::optional<FileIdentity> IdentityOfName(const std::string& name) override;
   // One run at a time: always taken.
   SysResult Lock(int handle, int wait_ms) override;
   void Unlock(int handle) override;
   FileFailure Failure(int error, FileOperation operation) const override;
+  // No links: each file has the one name.
+  std::string ResolvedName(const std::string& name) override { return name; }
+  std::optional<std::uint64_t> LinkCount(int) override { return 1; }
+  bool IsNameTaken(int error) const override;
 
 private:
   struct OpenFile {

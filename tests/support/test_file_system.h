@@ -5,11 +5,11 @@
 
 #include "services/platform/native_platform.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -46,6 +46,9 @@ public:
   std::int64_t short_write_stores = 0;
   // The errno of creating a file; the errno of every lock, and whether another holds it.
   int create_error = 0;
+  // The errno of every write to the file created under this name (empty for none).
+  std::string failing_created_name;
+  int created_write_error = 0;
   int lock_error = 0;
   bool lock_held_elsewhere = false;
   // Called as each read is asked, before it is made.
@@ -79,7 +82,7 @@ public:
     if (create_error != 0) {
       return {0, create_error};
     }
-    return Created(real_->CreateNew(name));
+    return Created(name, real_->CreateNew(name));
   }
   SysResult ChangeDirectory(const std::string& directory) override {
     return real_->ChangeDirectory(directory);
@@ -96,6 +99,9 @@ public:
     if (IsCreated(handle)) {
       ++created_file_writes;
       Note('w', handle);
+      if (created_write_error != 0 && created_names_.at(handle) == failing_created_name) {
+        return {0, created_write_error};
+      }
       return real_->WriteAt(handle, from, offset);
     }
     writes.push_back(TransferAt(offset, from.size()));
@@ -122,7 +128,7 @@ public:
   }
   void Close(int handle) override {
     if (IsCreated(handle)) {
-      created_handles_.erase(std::find(created_handles_.begin(), created_handles_.end(), handle));
+      created_names_.erase(handle);
     } else {
       ++closes;
     }
@@ -133,15 +139,15 @@ public:
     if (create_error != 0) {
       return {0, create_error};
     }
-    return Created(real_->Create(name));
+    return Created(name, real_->Create(name));
   }
   SysResult Remove(const std::string& name) override {
     removed.push_back(name);
     return real_->Remove(name);
   }
-  SysResult FlushDirectory() override {
+  SysResult FlushDirectory(const std::string& name) override {
     ++directory_flushes;
-    return real_->FlushDirectory();
+    return real_->FlushDirectory(name);
   }
   std::optional<FileIdentity> IdentityOf(int handle) override { return real_->IdentityOf(handle); }
   std::optional<FileIdentity> IdentityOfName(const std::string& name) override {
@@ -161,6 +167,9 @@ public:
   FileFailure Failure(int error, FileOperation operation) const override {
     return real_->Failure(error, operation);
   }
+  std::string ResolvedName(const std::string& name) override { return real_->ResolvedName(name); }
+  std::optional<std::uint64_t> LinkCount(int handle) override { return real_->LinkCount(handle); }
+  bool IsNameTaken(int error) const override { return real_->IsNameTaken(error); }
 
 private:
   void Note(char call, int handle) {
@@ -170,18 +179,16 @@ private:
     return {static_cast<std::size_t>(offset) + 1, width};
   }
 
-  SysResult Created(SysResult result) {
+  SysResult Created(const std::string& name, SysResult result) {
     if (!result.Failed()) {
-      created_handles_.push_back(static_cast<int>(result.value));
+      created_names_[static_cast<int>(result.value)] = name;
     }
     return result;
   }
-  bool IsCreated(int handle) const {
-    return std::find(created_handles_.begin(), created_handles_.end(), handle) !=
-           created_handles_.end();
-  }
+  bool IsCreated(int handle) const { return created_names_.contains(handle); }
 
-  std::vector<int> created_handles_;
+  // The name each open created file was created under, by its handle.
+  std::map<int, std::string> created_names_;
   std::unique_ptr<FileSystem> real_ = MakeNativeFileSystem();
 };
 

@@ -92,7 +92,8 @@ DataFile OpenDataFile(FileSystem& files) {
       opened = files.Open(name, access);
     }
     if (!opened.Failed()) {
-      return DataFile{&files, static_cast<int>(opened.value), access, name};
+      return DataFile{&files, static_cast<int>(opened.value), access, name,
+                      files.ResolvedName(name)};
     }
     failure = files.Failure(opened.error, FileOperation::kOpen);
     if (!failure.access_refusal) {

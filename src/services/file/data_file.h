@@ -20,6 +20,9 @@ struct DataFile {
   FileAccess access = FileAccess::kReadWrite;
   // As it stands in the directory, whatever the case of its letters.
   std::string name;
+  // The file's own name, reached through any symlinks: what is kept beside the file is named
+  // after it, so that every name of the file finds the same.
+  std::string resolved_name;
   bool IsOpen() const { return handle >= 0; }
 };
 

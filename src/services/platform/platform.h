@@ -72,8 +72,9 @@ public:
   virtual SysResult Create(const std::string& name) = 0;
   // Failures as of writing.
   virtual SysResult Remove(const std::string& name) = 0;
-  // Brings the current directory's entries, the files created and removed, to the medium.
-  virtual SysResult FlushDirectory() = 0;
+  // Brings the entries of the directory that holds name, the files created and removed in it,
+  // to the medium.
+  virtual SysResult FlushDirectory(const std::string& name) = 0;
   // Nothing when the system can't tell, or the name reaches no file.
   virtual std::optional<FileIdentity> IdentityOf(int handle) = 0;
   virtual std::optional<FileIdentity> IdentityOfName(const std::string& name) = 0;
@@ -86,6 +87,16 @@ public:
 
   // The meaning of an error code that one of the calls above returned.
   virtual FileFailure Failure(int error, FileOperation operation) const = 0;
+
+  // The names of a file, for what is kept beside it: every name of the file must find it.
+  // The name of the file that name reaches through symlinks, as a full path; name itself when
+  // it is no symlink, and also when it reaches no file.
+  virtual std::string ResolvedName(const std::string& name) = 0;
+  // How many names (hard links) the open file has; nothing when the system can't tell.
+  virtual std::optional<std::uint64_t> LinkCount(int handle) = 0;
+  // Whether an error of CreateNew says that something has the name already: a file, a link,
+  // a directory or a FIFO.
+  virtual bool IsNameTaken(int error) const = 0;
 };
 
 enum class StandardOutput { kResults, kMessages };

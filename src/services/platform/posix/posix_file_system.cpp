@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -39,6 +40,12 @@ SysResult SyncDirectory(const std::string& directory) {
   return synced;
 }
 
+// The directory that holds a file of that name, with its slash: "." for a name without one.
+std::string DirectoryOf(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? "." : name.substr(0, slash + 1);
+}
+
 } // namespace
 
 SysResult PosixFileSystem::Open(const std::string& name, FileAccess access) {
@@ -52,15 +59,15 @@ SysResult PosixFileSystem::Open(const std::string& name, FileAccess access) {
 
 // A new name reaches the medium with its directory: until that directory is synchronised, a
 // crash may take the file away however well its own data was brought there. A file system
-// that can't synchronise a directory keeps its names some other way.
+// that can't synchronise a directory keeps its names some other way. Whatever has the name
+// already, a link too, refuses the creation: nothing is followed, truncated or waited on.
 SysResult PosixFileSystem::CreateNew(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  const int fd =
+      ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     return {0, errno};
   }
-  const std::size_t slash = name.rfind('/');
-  const SysResult synced =
-      SyncDirectory(slash == std::string::npos ? "." : name.substr(0, slash + 1));
+  const SysResult synced = SyncDirectory(DirectoryOf(name));
   if (synced.Failed() && synced.error != EINVAL) {
     ::close(fd);
     return synced;
@@ -119,8 +126,8 @@ SysResult PosixFileSystem::Remove(const std::string& name) {
 
 // A file's new entry, or the lack of a removed one, survives a crash only once the directory
 // itself is on the medium.
-SysResult PosixFileSystem::FlushDirectory() {
-  return SyncDirectory(".");
+SysResult PosixFileSystem::FlushDirectory(const std::string& name) {
+  return SyncDirectory(DirectoryOf(name));
 }
 
 std::optional<FileIdentity> PosixFileSystem::IdentityOf(int handle) {
@@ -139,6 +146,32 @@ std::optional<FileIdentity> PosixFileSystem::IdentityOfName(const std::string& n
   }
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                       static_cast<std::uint64_t>(status.st_ino)};
+}
+
+std::string PosixFileSystem::ResolvedName(const std::string& name) {
+  struct stat status {};
+  if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+    return name;
+  }
+  char* const resolved = ::realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) {
+    return name;
+  }
+  std::string path(resolved);
+  std::free(resolved);
+  return path;
+}
+
+std::optional<std::uint64_t> PosixFileSystem::LinkCount(int handle) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(status.st_nlink);
+}
+
+bool PosixFileSystem::IsNameTaken(int error) const {
+  return error == EEXIST;
 }
 
 FileFailure PosixFileSystem::Failure(int error, FileOperation operation) const {

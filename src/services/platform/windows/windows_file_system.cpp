@@ -47,10 +47,12 @@ SysResult WindowsFileSystem::Open(const std::string& name, FileAccess access) {
   return Keep(handle);
 }
 
-// NTFS keeps a new name in its own journal: bringing the file's data to the medium is enough.
+// NTFS keeps a new name in its own journal: bringing the file's data to the medium is enough. A
+// link at the name is the name taken, never a way to another file.
 SysResult WindowsFileSystem::CreateNew(const std::string& name) {
-  const HANDLE handle = CreateFileW(WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      CreateFileW(WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return LastError();
   }
@@ -87,7 +89,7 @@ SysResult WindowsFileSystem::Remove(const std::string& name) {
 
 // NTFS keeps its directories in its own journal: an entry made or removed is not lost in a
 // crash once the file's data has been flushed, and a directory has no data of its own to flush.
-SysResult WindowsFileSystem::FlushDirectory() {
+SysResult WindowsFileSystem::FlushDirectory(const std::string&) {
   return {};
 }
 
@@ -187,6 +189,47 @@ void WindowsFileSystem::Close(int handle) {
   }
   CloseHandle(open);
   open_[static_cast<std::size_t>(handle)] = nullptr;
+}
+
+// The final path of the file the link reaches, as the system gives it, without the prefix of a
+// long path before a drive letter ("\\?\C:\games\cxdata.dat").
+std::string WindowsFileSystem::ResolvedName(const std::string& name) {
+  const std::wstring wide = WideText(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return name;
+  }
+  const HANDLE handle = CreateFileW(wide.c_str(), 0, kShareEverything, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return name;
+  }
+  std::array<wchar_t, 4096> path{};
+  const DWORD length =
+      GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+  CloseHandle(handle);
+  if (length == 0 || length >= path.size()) {
+    return name;
+  }
+  std::wstring_view resolved(path.data(), length);
+  constexpr std::wstring_view kLongPathPrefix = L"\\\\?\\";
+  if (resolved.starts_with(kLongPathPrefix) && resolved.size() > kLongPathPrefix.size() + 1 &&
+      resolved[kLongPathPrefix.size() + 1] == L':') {
+    resolved.remove_prefix(kLongPathPrefix.size());
+  }
+  return Utf8Text(resolved);
+}
+
+std::optional<std::uint64_t> WindowsFileSystem::LinkCount(int handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(HandleOf(handle), &information)) {
+    return std::nullopt;
+  }
+  return information.nNumberOfLinks;
+}
+
+bool WindowsFileSystem::IsNameTaken(int error) const {
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
 FileFailure WindowsFileSystem::Failure(int error, FileOperation operation) const {

@@ -31,12 +31,15 @@ public:
   void Close(int handle) override;
   SysResult Create(const std::string& name) override;
   SysResult Remove(const std::string& name) override;
-  SysResult FlushDirectory() override;
+  SysResult FlushDirectory(const std::string& name) override;
   std::optional<FileIdentity> IdentityOf(int handle) override;
   std::optional<FileIdentity> IdentityOfName(const std::string& name) override;
   SysResult Lock(int handle, int wait_ms) override;
   void Unlock(int handle) override;
   FileFailure Failure(int error, FileOperation operation) const override;
+  std::string ResolvedName(const std::string& name) override;
+  std::optional<std::uint64_t> LinkCount(int handle) override;
+  bool IsNameTaken(int error) const override;
 
 private:
   WindowsHandle HandleOf(int handle) const;

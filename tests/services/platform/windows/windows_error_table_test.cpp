@@ -119,7 +119,7 @@ public:
   // The tests here open, read and write the data file alone.
   SysResult Create(const std::string&) override { return {0, kNotSupported}; }
   SysResult Remove(const std::string&) override { return {0, kNotSupported}; }
-  SysResult FlushDirectory() override { return {0, kNotSupported}; }
+  SysResult FlushDirectory(const std::string&) override { return {0, kNotSupported}; }
   std::optional<FileIdentity> IdentityOf(int) override { return std::nullopt; }
   std::optional<FileIdentity> IdentityOfName(const std::string&) override { return std::nullopt; }
   SysResult Lock(int, int) override { return {0, kNotSupported}; }
@@ -127,6 +127,9 @@ public:
   FileFailure Failure(int error, FileOperation operation) const override {
     return WindowsFailure(error, operation);
   }
+  std::string ResolvedName(const std::string& name) override { return name; }
+  std::optional<std::uint64_t> LinkCount(int) override { return std::nullopt; }
+  bool IsNameTaken(int) const override { return false; }
 
 private:
   static constexpr std::int64_t kHandle = 3;
