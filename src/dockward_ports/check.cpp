@@ -98,13 +98,8 @@ int RunCheck(FileSystem& files, const CommandLine& line, const Outputs& outputs)
   OpenedDataFile opened(files, outputs.err);
   PortBook book(opened.File());
   std::vector<Finding> found;
-  if (opened.Recovered()) {
-    found.push_back(
-        {std::nullopt,
-         {},
-         {},
-         std::nullopt,
-         opened.File().name + ": a dockward-ports run was cut short; its journal was dealt with"});
+  for (const std::string& note : opened.Recovery().notes) {
+    found.push_back({std::nullopt, {}, {}, std::nullopt, note});
   }
   for (const std::int16_t port : ports) {
     const PortState& state = book.Port(port);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dockward_ports/recovery.h"
 #include "dockward_ports/script_output.h"
 #include "services/file/data_file.h"
 #include "services/platform/platform.h"
@@ -17,8 +18,8 @@ public:
   OpenedDataFile(FileSystem& files, ScriptOutput* err);
 
   DataFile& File() { return open_.file; }
-  // Whether a journal was found.
-  bool Recovered() const { return recovered_; }
+  // What was found at the journal's name, and done with it.
+  const JournalRecovery& Recovery() const { return recovery_; }
 
 private:
   // Closed also when dealing with the journal fails.
@@ -31,7 +32,7 @@ private:
   };
 
   ClosedAtEnd open_;
-  bool recovered_ = false;
+  JournalRecovery recovery_;
 };
 
 } // namespace dockward::ports

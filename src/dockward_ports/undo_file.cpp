@@ -23,7 +23,7 @@ public:
       files_.Close(static_cast<int>(existing.value));
       RaiseError(kCannotCreate, where_ + " already exists, nothing written");
     }
-    const SysResult created = files_.CreateNew(name);
+    const SysResult created = files_.CreateExclusiveAndFlushDirectory(name);
     if (created.Failed()) {
       RaiseFailure(created.error, FileOperation::kOpen);
     }

@@ -123,7 +123,8 @@ TEST_F(CrashPortsE2eTest, AKillAtEachCallLeavesTheOldOrTheNewValues) {
 }
 
 // A full disk and a medium fault at each write and flush in turn: the file as it was, the
-// failure's number, and a message that says so.
+// failure's number, and a message that says so; past the commit point (the directory's flush
+// after the journal's removal), every change, and a message that says so.
 TEST_F(CrashPortsE2eTest, AFullDiskOrAFaultAtEachCallWritesNothing) {
   if (!CanTraceHere()) {
     GTEST_SKIP() << "strace can't trace the program here";
@@ -150,30 +151,34 @@ TEST_F(CrashPortsE2eTest, AFullDiskOrAFaultAtEachCallWritesNothing) {
       }
       ++failures;
       EXPECT_EQ(run.status, c.status);
-      EXPECT_TRUE(run.err.ends_with("; nothing written\n")) << run.err;
       EXPECT_EQ(run.out, "");
-      EXPECT_EQ(DataFileBytes(), before_);
       EXPECT_FALSE(JournalLeft());
+      if (run.err.find("after every change was written") != std::string::npos) {
+        EXPECT_EQ(Shown(), new_);
+        continue;
+      }
+      EXPECT_TRUE(run.err.ends_with("; nothing written\n")) << run.err;
+      EXPECT_EQ(DataFileBytes(), before_);
     }
     EXPECT_GE(failures, 2) << c.call << " " << c.error;
   }
 }
 
-// A file size limit below the records: not even the old bytes can be put back, so the journal
-// stays, and the next command finishes it.
-TEST_F(CrashPortsE2eTest, AFileSizeLimitLeavesTheJournalForTheNextCommand) {
+// A file size limit below the records: the writes stop at the first field beyond it, and only
+// what they stored is put back, below the limit; no journal stays, and the next command under
+// the same limit runs as any other.
+TEST_F(CrashPortsE2eTest, AFileSizeLimitPutsBackWhatWasWritten) {
   if (RunsWindowsProgram()) {
     GTEST_SKIP() << "Windows has no file size limit";
   }
   const ProgramRun run = Script("ulimit -f 100 && exec \"$@\" apply in.jsonl");
   EXPECT_EQ(run.status, 61);
-  EXPECT_TRUE(run.err.ends_with(
-      "cxdata.dat-journal stays, and the next dockward-ports command will finish it\n"))
-      << run.err;
-  EXPECT_TRUE(JournalLeft());
-  EXPECT_EQ(Shown(), old_);
+  EXPECT_EQ(run.err, "dockward-ports: cxdata.dat: Disk full (error 61); nothing written\n");
   EXPECT_FALSE(JournalLeft());
   EXPECT_EQ(DataFileBytes(), before_);
+  const ProgramRun shown = Script("ulimit -f 100 && exec \"$@\" show 5");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.err, "");
 }
 
 // A directory that may not be written takes no journal, so nothing is written. Root passes every
@@ -416,11 +421,7 @@ TEST_F(CrashPortsE2eTest, ALockHeldElsewhereIsWaitedFor) {
 // A journal beside the file while another run holds the lock is that run's, still writing:
 // the next command leaves it alone until the lock is given up.
 TEST_F(CrashPortsE2eTest, TheJournalOfARunStillWritingIsLeftAlone) {
-  if (RunsWindowsProgram()) {
-    GTEST_SKIP() << "Windows has no file size limit to leave a journal with";
-  }
-  ASSERT_EQ(Script("ulimit -f 100 && exec \"$@\" apply in.jsonl").status, 61);
-  ASSERT_TRUE(JournalLeft());
+  std::ofstream(dir_.File("cxdata.dat-journal"), std::ios::binary) << "DWJRNL02";
   bool journal_while_held = false;
   {
     LockHeldElsewhere lock(DataFilePath());

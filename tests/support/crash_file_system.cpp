@@ -94,14 +94,17 @@ SysResult CrashFileSystem::Open(const std::string& name, FileAccess) {
   return {next_handle_++, 0};
 }
 
-SysResult CrashFileSystem::CreateNew(const std::string& name) {
-  CheckNotCut();
-  if (Names(KeepAll).contains(name)) {
-    return {0, EEXIST};
+SysResult CrashFileSystem::CreateExclusiveAndFlushDirectory(const std::string& name) {
+  const SysResult created = CreateExclusive(name);
+  if (!created.Failed()) {
+    FlushDirectory();
   }
-  const SysResult created = Create(name);
-  FlushDirectory();
   return created;
+}
+
+OpenedRegularFile CrashFileSystem::OpenRegularForReading(const std::string& name) {
+  const SysResult opened = Open(name, FileAccess::kReadOnly);
+  return {opened, opened.Failed() ? FileKind::kNothing : FileKind::kRegular};
 }
 
 SysResult CrashFileSystem::ChangeDirectory(const std::string&) {
@@ -150,8 +153,11 @@ void CrashFileSystem::Close(int handle) {
   open_.erase(handle);
 }
 
-SysResult CrashFileSystem::Create(const std::string& name) {
+SysResult CrashFileSystem::CreateExclusive(const std::string& name) {
   CheckNotCut();
+  if (Names(KeepAll).contains(name)) {
+    return {0, EEXIST};
+  }
   const int inode = static_cast<int>(inodes_.size());
   inodes_.push_back({});
   pending_entries_.push_back({name, inode});

@@ -46,7 +46,7 @@ public:
 
   SysResult Open(const std::string& name, FileAccess access) override;
   // Created, then the directory flushed: two changes, as the real one makes them.
-  SysResult CreateNew(const std::string& name) override;
+  SysResult CreateExclusiveAndFlushDirectory(const std::string& name) override;
   // There is one directory, the current one.
   SysResult ChangeDirectory(const std::string& directory) override;
   std::vector<std::string> ListCurrentDirectory() override;
@@ -54,7 +54,9 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
-  SysResult Create(const std::string& name) override;
+  SysResult CreateExclusive(const std::string& name) override;
+  // Every file here is a regular one.
+  OpenedRegularFile OpenRegularForReading(const std::string& name) override;
   SysResult Remove(const std::string& name) override;
   SysResult FlushDirectory() override;
   std::optional<FileIdentity> IdentityOf(int handle) override;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -44,12 +45,25 @@ public:
   // bytes.
   int short_write_at = 0;
   std::int64_t short_write_stores = 0;
-  // The errno of creating a file; the errno of every lock, and whether another holds it.
+  // The errno of creating a file (of the one named create_error_at, where it names one); the
+  // errno of every lock, and whether another holds it.
   int create_error = 0;
+  std::string create_error_at;
   int lock_error = 0;
   bool lock_held_elsewhere = false;
-  // Called as each read is asked, before it is made.
+  // The errno of every removal; of the directory's flushes from the one numbered
+  // directory_flush_error_from (1 for the first).
+  int remove_error = 0;
+  int directory_flush_error = 0;
+  int directory_flush_error_from = 1;
+  // Called as each read is asked, before it is made; as each flush of a created file and of
+  // the directory is asked, with their count so far, before it is made: a slow disk, during
+  // which another program may write.
   std::function<void(const Transfer&)> on_read;
+  std::function<void(int)> on_created_flush;
+  std::function<void(int)> on_directory_flush;
+  // Called as the lock is asked for, before it is taken.
+  std::function<void()> on_lock;
 
   // What was asked, failed or not. The files that the program creates (its journal, an undo
   // file) are written and flushed apart from the files it opens.
@@ -65,8 +79,10 @@ public:
   int directory_flushes = 0;
   int locks = 0;
   int unlocks = 0;
-  // The handle of each write and flush, of the opened and the created files alike, in the
-  // order they were asked for: "w4 f4 w3 f3".
+  // The steps that bring a run's changes to the medium, in the order they were asked for: each
+  // creation, write, flush and removal, named after the created file it concerns, and each
+  // write, flush and read of an opened file, and flush of the directory:
+  // "create:J write:J flush:J directory read write flush remove:J directory".
   std::string order;
 
   SysResult Open(const std::string& name, FileAccess access) override {
@@ -74,12 +90,12 @@ public:
     const int error = open_errors[static_cast<std::size_t>(access)];
     return error != 0 ? SysResult{0, error} : real_->Open(name, access);
   }
-  SysResult CreateNew(const std::string& name) override {
+  SysResult CreateExclusiveAndFlushDirectory(const std::string& name) override {
     created.push_back(name);
-    if (create_error != 0) {
+    if (CreateFails(name)) {
       return {0, create_error};
     }
-    return Created(real_->CreateNew(name));
+    return Created(name, real_->CreateExclusiveAndFlushDirectory(name));
   }
   SysResult ChangeDirectory(const std::string& directory) override {
     return real_->ChangeDirectory(directory);
@@ -87,6 +103,7 @@ public:
   std::vector<std::string> ListCurrentDirectory() override { return real_->ListCurrentDirectory(); }
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
     reads.push_back(TransferAt(offset, into.size()));
+    Note("read", handle);
     if (on_read) {
       on_read(reads.back());
     }
@@ -95,11 +112,11 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
     if (IsCreated(handle)) {
       ++created_file_writes;
-      Note('w', handle);
+      Note("write", handle);
       return real_->WriteAt(handle, from, offset);
     }
     writes.push_back(TransferAt(offset, from.size()));
-    Note('w', handle);
+    Note("write", handle);
     const int number = static_cast<int>(writes.size());
     if (write_error != 0 && number >= write_error_from &&
         (write_error_to == 0 || number <= write_error_to)) {
@@ -113,11 +130,14 @@ public:
   SysResult Flush(int handle) override {
     if (IsCreated(handle)) {
       ++created_file_flushes;
-      Note('f', handle);
+      Note("flush", handle);
+      if (on_created_flush) {
+        on_created_flush(created_file_flushes);
+      }
       return real_->Flush(handle);
     }
     ++flushes;
-    Note('f', handle);
+    Note("flush", handle);
     return flush_error != 0 ? SysResult{0, flush_error} : real_->Flush(handle);
   }
   void Close(int handle) override {
@@ -128,20 +148,35 @@ public:
     }
     real_->Close(handle);
   }
-  SysResult Create(const std::string& name) override {
+  SysResult CreateExclusive(const std::string& name) override {
     created.push_back(name);
-    if (create_error != 0) {
+    if (CreateFails(name)) {
       return {0, create_error};
     }
-    return Created(real_->Create(name));
+    return Created(name, real_->CreateExclusive(name));
+  }
+  OpenedRegularFile OpenRegularForReading(const std::string& name) override {
+    opens.push_back(FileAccess::kReadOnly);
+    if (open_errors[static_cast<std::size_t>(FileAccess::kReadOnly)] != 0) {
+      return {{0, open_errors[static_cast<std::size_t>(FileAccess::kReadOnly)]},
+              FileKind::kNothing};
+    }
+    return real_->OpenRegularForReading(name);
   }
   SysResult Remove(const std::string& name) override {
     removed.push_back(name);
-    return real_->Remove(name);
+    Note("remove:" + name);
+    return remove_error != 0 ? SysResult{0, remove_error} : real_->Remove(name);
   }
   SysResult FlushDirectory() override {
     ++directory_flushes;
-    return real_->FlushDirectory();
+    Note("directory");
+    if (on_directory_flush) {
+      on_directory_flush(directory_flushes);
+    }
+    return directory_flush_error != 0 && directory_flushes >= directory_flush_error_from
+               ? SysResult{0, directory_flush_error}
+               : real_->FlushDirectory();
   }
   std::optional<FileIdentity> IdentityOf(int handle) override { return real_->IdentityOf(handle); }
   std::optional<FileIdentity> IdentityOfName(const std::string& name) override {
@@ -149,6 +184,9 @@ public:
   }
   SysResult Lock(int handle, int wait_ms) override {
     ++locks;
+    if (on_lock) {
+      on_lock();
+    }
     if (lock_error != 0) {
       return {0, lock_error};
     }
@@ -163,16 +201,23 @@ public:
   }
 
 private:
-  void Note(char call, int handle) {
-    order += (order.empty() ? "" : " ") + std::string(1, call) + std::to_string(handle);
+  bool CreateFails(const std::string& name) const {
+    return create_error != 0 && (create_error_at.empty() || create_error_at == name);
+  }
+  void Note(const std::string& step) { order += (order.empty() ? "" : " ") + step; }
+  void Note(const std::string& call, int handle) {
+    const auto name = created_names_.find(handle);
+    Note(IsCreated(handle) && name != created_names_.end() ? call + ":" + name->second : call);
   }
   static Transfer TransferAt(std::int64_t offset, std::size_t width) {
     return {static_cast<std::size_t>(offset) + 1, width};
   }
 
-  SysResult Created(SysResult result) {
+  SysResult Created(const std::string& name, SysResult result) {
+    Note("create:" + name);
     if (!result.Failed()) {
       created_handles_.push_back(static_cast<int>(result.value));
+      created_names_[static_cast<int>(result.value)] = name;
     }
     return result;
   }
@@ -182,6 +227,7 @@ private:
   }
 
   std::vector<int> created_handles_;
+  std::map<int, std::string> created_names_;
   std::unique_ptr<FileSystem> real_ = MakeNativeFileSystem();
 };
 
