@@ -86,8 +86,18 @@ TEST_F(TransactionTest, ALockHeldElsewhereIsWaitedForAndThenGivenUpWith75) {
                   "cxdata.dat\n"
                   "dockward-ports: another dockward-ports run held cxdata.dat for 30 seconds; "
                   "gave up, nothing written\n");
-  EXPECT_EQ(files_.locks, 2);
+  EXPECT_EQ(files_.lock_waits, (std::vector<int>{1000, 29000}));
   EXPECT_TRUE(files_.created.empty());
+  EXPECT_TRUE(files_.writes.empty());
+}
+
+// A lock that the system fails to take is no lock held elsewhere: its failure ends the run at
+// once, without waiting.
+TEST_F(TransactionTest, AFailedLockCallEndsTheRunAtOnce) {
+  files_.lock_error = ENOLCK;
+  EXPECT_EQ(ApplyBatch(), 70);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat can't be locked: Permission denied (error 70)\n");
+  EXPECT_EQ(files_.locks, 1);
   EXPECT_TRUE(files_.writes.empty());
 }
 
@@ -453,6 +463,49 @@ TEST_F(TransactionTest, ARecordWrittenDuringEveryAttemptIsRefusedAfterThree) {
   EXPECT_TRUE(files_.created.empty());
   EXPECT_TRUE(files_.removed.empty());
   EXPECT_TRUE(files_.writes.empty());
+}
+
+// The journal is written whole however the system cuts its writes: a write that stores part of
+// it is followed by one for the rest, and one that stores nothing is a full disk.
+TEST_F(TransactionTest, TheJournalIsWrittenWholeWhateverAWriteStores) {
+  files_.created_write_stores = 5;
+  DecodedJournal at_flush;
+  files_.on_created_flush = [&](int) {
+    at_flush = DecodeJournal(test::ReadFileBytes(dir_.File(std::string(kJournal))));
+  };
+  ASSERT_EQ(ApplyBatch(), 0) << err_;
+  EXPECT_EQ(at_flush.shape, JournalShape::kWhole);
+  EXPECT_EQ(at_flush.journal.entries.size(), 4U);
+
+  test::WriteFileBytes(dir_.File("cxdata.dat"), before_);
+  files_ = {};
+  files_.created_write_stores = 0;
+  EXPECT_EQ(ApplyBatch(), 61);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat-journal: Disk full (error 61); nothing written\n");
+  EXPECT_TRUE(files_.writes.empty());
+  EXPECT_FALSE(JournalLeft());
+}
+
+// Putting back from a journal that fails leaves the journal for the next command, which puts
+// back once the medium takes the writes again.
+TEST_F(TransactionTest, APutBackThatFailsDuringRecoveryKeepsTheJournal) {
+  const auto on_hand = static_cast<std::int32_t>(layout::PortBase(5) + layout::kOnHand[0].offset);
+  test::Bytes half_written = before_;
+  test::PutInt16At(half_written, static_cast<std::size_t>(on_hand), 900);
+  test::WriteFileBytes(dir_.File("cxdata.dat"), half_written);
+  test::WriteFileBytes(dir_.File(std::string(kJournal)),
+                       EncodeJournal({{{on_hand, {0xf4, 0x01}, {0x84, 0x03}}}}));
+  files_.write_error = EIO;
+  EXPECT_EQ(Run({"show", "5"}), 25);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Device fault (error 25) while putting back the old "
+                  "values from cxdata.dat-journal; it stays, and the next dockward-ports command "
+                  "will finish it\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_TRUE(JournalLeft());
+  files_ = {};
+  EXPECT_EQ(Run({"show", "5"}), 0);
+  EXPECT_EQ(DataFileBytes(), before_);
+  EXPECT_FALSE(JournalLeft());
 }
 
 // No path ends without a message: a failure nobody foresaw is an internal error, 70.

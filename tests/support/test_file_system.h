@@ -45,6 +45,8 @@ public:
   // bytes.
   int short_write_at = 0;
   std::int64_t short_write_stores = 0;
+  // The first write of each created file stores only this many of its bytes (-1: all of them).
+  std::int64_t created_write_stores = -1;
   // The errno of creating a file (of the one named create_error_at, where it names one); the
   // errno of every lock, and whether another holds it.
   int create_error = 0;
@@ -79,6 +81,8 @@ public:
   int directory_flushes = 0;
   int locks = 0;
   int unlocks = 0;
+  // The wait each lock was asked with, in milliseconds.
+  std::vector<int> lock_waits;
   // The steps that bring a run's changes to the medium, in the order they were asked for: each
   // creation, write, flush and removal, named after the created file it concerns, and each
   // write, flush and read of an opened file, and flush of the directory:
@@ -113,6 +117,10 @@ public:
     if (IsCreated(handle)) {
       ++created_file_writes;
       Note("write", handle);
+      if (created_write_stores >= 0 && offset == 0) {
+        return real_->WriteAt(handle, from.first(static_cast<std::size_t>(created_write_stores)),
+                              offset);
+      }
       return real_->WriteAt(handle, from, offset);
     }
     writes.push_back(TransferAt(offset, from.size()));
@@ -184,6 +192,7 @@ public:
   }
   SysResult Lock(int handle, int wait_ms) override {
     ++locks;
+    lock_waits.push_back(wait_ms);
     if (on_lock) {
       on_lock();
     }
