@@ -458,10 +458,12 @@ TEST_F(CrashPortsE2eTest, ADirectoryThatCantBeFlushedIsNoFailure) {
   if (!CanTraceHere()) {
     GTEST_SKIP() << "strace can't trace the program here";
   }
-  const ProgramRun run = Injected("inject=fsync:error=EINVAL", {"apply", "in.jsonl"});
+  const ProgramRun run =
+      Injected("inject=fsync:error=EINVAL", {"apply", "--undo", "u.jsonl", "in.jsonl"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Shown(), new_);
   EXPECT_FALSE(JournalLeft());
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("u.jsonl")));
 }
 
 // Too few open files, at each limit that stops the run: the message names what could not be
