@@ -22,6 +22,8 @@ constexpr std::size_t kChecksumBytes = 8;
 constexpr std::size_t kReadPiece = 65536;
 constexpr int kBitsPerByte = 8;
 constexpr std::size_t kPortCount = kLastPort - kFirstPort + 1;
+constexpr auto kPastLastPort =
+    static_cast<std::uint64_t>(PortRecordBase(kLastPort)) + kRecordLength;
 // Every field of every port once: a count above it is no journal of this program.
 constexpr std::size_t kMostEntries = kPortCount * kWrittenFieldSpots.size();
 constexpr std::size_t kWidestField =
@@ -122,7 +124,7 @@ JournalShape Parse(std::span<const std::uint8_t> bytes, Journal& journal) {
     }
     // Compared as read, before any narrowing: no place outside a written field passes.
     if (*position <= static_cast<std::uint64_t>(last_position) || *width > kWidestField ||
-        *position > static_cast<std::uint64_t>(PortRecordBase(kLastPort) + kRecordLength) ||
+        *position > kPastLastPort ||
         !WrittenSpotAt(static_cast<std::int32_t>(*position), static_cast<std::size_t>(*width))) {
       return JournalShape::kNotAJournal;
     }
