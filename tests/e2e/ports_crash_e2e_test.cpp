@@ -473,14 +473,17 @@ TEST_F(CrashPortsE2eTest, TooFewOpenFilesNamesWhatCouldNotBeOpened) {
     GTEST_SKIP() << "Windows has no limit of open files to set";
   }
   int failures = 0;
-  // Below 4 a debug build can't even load its libraries.
-  for (int limit = 4; limit <= 8; ++limit) {
+  for (int limit = 4; limit <= 12; ++limit) {
     SCOPED_TRACE(limit);
     const ProgramRun run = Script("ulimit -n " + std::to_string(limit) +
                                   " && exec \"$@\" apply --undo u.jsonl in.jsonl");
     std::filesystem::remove(dir_.File("u.jsonl"));
     if (run.status == 0) {
       break;
+    }
+    // Too few for the loader of a build that loads the C++ runtime: the program never ran.
+    if (run.err.find("error while loading shared libraries") != std::string::npos) {
+      continue;
     }
     ++failures;
     EXPECT_EQ(run.err.find("cxdata.dat-journal can't be read"), std::string::npos) << run.err;
