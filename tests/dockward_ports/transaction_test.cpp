@@ -154,6 +154,22 @@ TEST_F(TransactionTest, AJournalLeftBehindIsPutBackByTheNextCommand) {
   EXPECT_EQ(Run({"check", "5-7"}), 0) << out_;
 }
 
+// The journal names no device: after a reboot that mounts the disk under another device
+// number, the next command still finishes it.
+TEST_F(TransactionTest, AJournalIsFinishedUnderAnotherDeviceNumber) {
+  files_.write_error = EIO;
+  files_.write_error_from = 3;
+  EXPECT_EQ(ApplyBatch(), 25);
+  ASSERT_TRUE(JournalLeft());
+  files_ = {};
+  files_.volume_shift = 7;
+  EXPECT_EQ(Run({"show", "5"}), 0);
+  EXPECT_EQ(err_, "dockward-ports: put back in cxdata.dat the old values that a dockward-ports "
+                  "run cut short had begun to overwrite, from cxdata.dat-journal\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+  EXPECT_FALSE(JournalLeft());
+}
+
 // A data file that may only be read can't take the old bytes: the journal stays.
 TEST_F(TransactionTest, AJournalBesideADataFileThatCanOnlyBeReadStays) {
   files_.write_error = EIO;

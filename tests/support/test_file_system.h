@@ -64,6 +64,9 @@ public:
   std::function<void(const Transfer&)> on_read;
   std::function<void(int)> on_created_flush;
   std::function<void(int)> on_directory_flush;
+  // Added to the volume of every identity: the same files on a disk mounted again after a
+  // reboot, under another device number.
+  std::uint64_t volume_shift = 0;
   // Called as the lock is asked for, before it is taken.
   std::function<void()> on_lock;
 
@@ -186,9 +189,11 @@ public:
                ? SysResult{0, directory_flush_error}
                : real_->FlushDirectory();
   }
-  std::optional<FileIdentity> IdentityOf(int handle) override { return real_->IdentityOf(handle); }
+  std::optional<FileIdentity> IdentityOf(int handle) override {
+    return Shifted(real_->IdentityOf(handle));
+  }
   std::optional<FileIdentity> IdentityOfName(const std::string& name) override {
-    return real_->IdentityOfName(name);
+    return Shifted(real_->IdentityOfName(name));
   }
   SysResult Lock(int handle, int wait_ms) override {
     ++locks;
@@ -210,6 +215,12 @@ public:
   }
 
 private:
+  std::optional<FileIdentity> Shifted(std::optional<FileIdentity> identity) const {
+    if (identity) {
+      identity->volume += volume_shift;
+    }
+    return identity;
+  }
   bool CreateFails(const std::string& name) const {
     return create_error != 0 && (create_error_at.empty() || create_error_at == name);
   }
