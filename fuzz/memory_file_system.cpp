@@ -33,9 +33,17 @@ SysResult MemoryFileSystem::Open(const std::string& name, FileAccess access) {
   return Keep(name, access);
 }
 
-SysResult MemoryFileSystem::Create(const std::string& name) {
+SysResult MemoryFileSystem::CreateExclusive(const std::string& name) {
+  if (files_.contains(name)) {
+    return {0, EEXIST};
+  }
   files_[name].clear();
   return Keep(name, FileAccess::kWriteOnly);
+}
+
+OpenedRegularFile MemoryFileSystem::OpenRegularForReading(const std::string& name) {
+  const SysResult opened = Open(name, FileAccess::kReadOnly);
+  return {opened, opened.Failed() ? FileKind::kNothing : FileKind::kRegular};
 }
 
 SysResult MemoryFileSystem::Remove(const std::string& name) {

@@ -33,14 +33,16 @@ public:
 
   SysResult Open(const std::string& name, FileAccess access) override;
   // It holds the data file alone: nothing is created, and there is no other directory.
-  SysResult CreateNew(const std::string&) override { return {0, EACCES}; }
+  SysResult CreateExclusiveAndFlushDirectory(const std::string&) override { return {0, EACCES}; }
   SysResult ChangeDirectory(const std::string&) override { return {0, ENOENT}; }
   std::vector<std::string> ListCurrentDirectory() override;
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override;
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
-  SysResult Create(const std::string& name) override;
+  SysResult CreateExclusive(const std::string& name) override;
+  // Every file here is a regular one.
+  OpenedRegularFile OpenRegularForReading(const std::string& name) override;
   SysResult Remove(const std::string& name) override;
   // Memory is the medium: what was written is there already.
   SysResult FlushDirectory(const std::string&) override { return {}; }

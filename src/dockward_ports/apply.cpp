@@ -107,14 +107,14 @@ std::string LineCount(std::size_t lines) {
 
 // An input without a line asks for no change: the empty undo file of a quiet run, or the diff
 // of two files that don't differ, succeeds as the run that changes nothing.
-int RunApply(FileSystem&, OpenedDataFile* data_file, const CommandLine& line,
+int RunApply(FileSystem&, DataFileAccess& data_file, const CommandLine& line,
              const Outputs& outputs) {
   const std::string source = line.operands.empty() ? "-" : line.operands[0];
-  PortBook book(data_file->File());
+  ApplyInput input(*outputs.streams, source);
+  PortBook book(data_file.Open().File());
   Applier applier(book, outputs);
-  ReadApplyLines(*outputs.streams, source, [&](std::size_t number, std::string_view text) {
-    applier.TakeLine(number, text);
-  });
+  input.ReadLines(
+      [&](std::size_t number, std::string_view text) { applier.TakeLine(number, text); });
   const std::size_t refused = applier.CheckPorts();
   if (refused != 0) {
     RaiseError(kDataRefused, "apply: " + std::to_string(refused) +

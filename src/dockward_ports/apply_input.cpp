@@ -16,49 +16,40 @@ namespace {
                                std::to_string(kLongestApplyLine) + " bytes, nothing written");
 }
 
-// The input open, closed when the run is done with it.
-class Input {
-public:
-  Input(ScriptStreams& streams, const std::string& source) : streams_(streams), source_(source) {
-    if (source == "-") {
-      return;
-    }
-    const SysResult opened = streams.OpenInput(source);
-    if (opened.Failed()) {
-      RaiseError(kInputMissing, "apply: " + source + ": " + streams.Explain(opened.error));
-    }
-    handle_ = static_cast<int>(opened.value);
-  }
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
-  ~Input() { streams_.CloseInput(handle_); }
-
-  // The next piece of the input, empty at its end.
-  std::string_view Read(std::span<char> into) {
-    const SysResult read =
-        streams_.ReadInput(handle_, {reinterpret_cast<std::uint8_t*>(into.data()), into.size()});
-    if (read.Failed()) {
-      RaiseError(kInputMissing,
-                 "apply: " + source_ + ": " + streams_.Explain(read.error) + ", nothing written");
-    }
-    return {into.data(), static_cast<std::size_t>(read.value)};
-  }
-
-private:
-  ScriptStreams& streams_;
-  std::string source_;
-  int handle_ = ScriptStreams::kStandardInput;
-};
-
 } // namespace
 
-void ReadApplyLines(ScriptStreams& streams, const std::string& source, const TakeApplyLine& take) {
-  Input input(streams, source);
+ApplyInput::ApplyInput(ScriptStreams& streams, const std::string& source)
+    : streams_(streams), source_(source) {
+  if (source == "-") {
+    return;
+  }
+  const SysResult opened = streams.OpenInput(source);
+  if (opened.Failed()) {
+    RaiseError(kInputMissing, "apply: " + source + ": " + streams.Explain(opened.error));
+  }
+  handle_ = static_cast<int>(opened.value);
+}
+
+ApplyInput::~ApplyInput() {
+  streams_.CloseInput(handle_);
+}
+
+std::string_view ApplyInput::Read(std::span<char> into) {
+  const SysResult read =
+      streams_.ReadInput(handle_, {reinterpret_cast<std::uint8_t*>(into.data()), into.size()});
+  if (read.Failed()) {
+    RaiseError(kInputMissing,
+               "apply: " + source_ + ": " + streams_.Explain(read.error) + ", nothing written");
+  }
+  return {into.data(), static_cast<std::size_t>(read.value)};
+}
+
+void ApplyInput::ReadLines(const TakeApplyLine& take) {
   std::array<char, kLongestApplyLine> piece;
   std::string line;
   line.reserve(kLongestApplyLine);
   std::size_t number = 1;
-  for (std::string_view rest = input.Read(piece); !rest.empty(); rest = input.Read(piece)) {
+  for (std::string_view rest = Read(piece); !rest.empty(); rest = Read(piece)) {
     for (std::size_t end = rest.find('\n'); end != rest.npos; end = rest.find('\n')) {
       if (line.size() + end > kLongestApplyLine) {
         RaiseLongLine(number);

@@ -2,13 +2,10 @@
 
 #include "datafile/fields.h"
 #include "datafile/writable_fields.h"
-#include "dockward_ports/data_file_lock.h"
 #include "dockward_ports/exit_status.h"
 #include "dockward_ports/journaled_write.h"
 #include "dockward_ports/problem_report.h"
-#include "dockward_ports/recovery.h"
 #include "dockward_ports/shown_values.h"
-#include "dockward_ports/signal_hold.h"
 #include "dockward_ports/undo_file.h"
 #include "services/error.h"
 
@@ -82,12 +79,27 @@ std::vector<FieldWrite> FieldWritesOf(const PortBook& book) {
   for (const auto& [port, state] : book.Ports()) {
     for (const FieldSpot spot : kWrittenFieldSpots) {
       if (Differs(state, spot)) {
-        writes.push_back({PortRecordBase(port) + spot.offset, FieldBytes(state.stored, spot),
-                          FieldBytes(state.changed, spot)});
+        const auto old_bytes = FieldBytes(state.stored, spot);
+        const auto new_bytes = FieldBytes(state.changed, spot);
+        writes.push_back({PortRecordBase(port) + spot.offset,
+                          std::vector<std::uint8_t>(old_bytes.begin(), old_bytes.end()),
+                          std::vector<std::uint8_t>(new_bytes.begin(), new_bytes.end())});
       }
     }
   }
   return writes;
+}
+
+// The whole record of every port with a field to write, as the checks read it.
+std::vector<ReadBytes> RecordsWritten(const PortBook& book) {
+  std::vector<ReadBytes> read;
+  for (const auto& [port, state] : book.Ports()) {
+    if (state.stored != state.changed) {
+      read.push_back({PortRecordBase(port),
+                      std::vector<std::uint8_t>(state.stored.begin(), state.stored.end())});
+    }
+  }
+  return read;
 }
 
 // The lines of the changes and the summary, once everything is written. Output that fails
@@ -135,16 +147,22 @@ void WriteUndo(PortBook& book, const WriteMode& mode) {
 
 void WriteChanges(PortBook& book, const Outputs& outputs, const WriteMode& mode,
                   const PortRecheck& recheck) {
-  if (!mode.dry_run && AnyChange(book)) {
-    const DataFileLock lock(book.File(), outputs.err);
-    RecoverJournal(book.File(), outputs.err);
-    RecheckEveryPort(book, recheck, outputs.err);
+  if (mode.dry_run || !AnyChange(book)) {
     WriteUndo(book, mode);
-    HoldEndingSignals();
-    WriteFieldsJournaled(book.File(), FieldWritesOf(book));
-  } else {
-    WriteUndo(book, mode);
+    TellChanges(book, outputs, mode);
+    return;
   }
+  // Asked for under the lock, and again where another program wrote meanwhile: every port read
+  // again, checked again, and its changes and undo lines made from the records as they stand.
+  const PlanWrites plan = [&] {
+    RecheckEveryPort(book, recheck, outputs.err);
+    WritePlan planned{FieldWritesOf(book), RecordsWritten(book), {}, std::string(mode.undo_file)};
+    if (!mode.undo_file.empty()) {
+      planned.write_undo_file = [&] { WriteUndo(book, mode); };
+    }
+    return planned;
+  };
+  WriteTransaction(book.File(), plan, outputs.err);
   TellChanges(book, outputs, mode);
 }
 

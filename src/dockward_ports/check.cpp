@@ -91,19 +91,15 @@ std::string JsonReport(const std::vector<Finding>& found) {
   return out;
 }
 
-int RunCheck(FileSystem&, OpenedDataFile* data_file, const CommandLine& line,
+int RunCheck(FileSystem&, DataFileAccess& data_file, const CommandLine& line,
              const Outputs& outputs) {
   const std::vector<std::int16_t> ports =
       ParsePortList(line.operands.empty() ? std::string_view("all") : line.operands[0]);
-  PortBook book(data_file->File());
+  OpenedDataFile& opened = data_file.Open();
+  PortBook book(opened.File());
   std::vector<Finding> found;
-  if (data_file->Recovered()) {
-    found.push_back({std::nullopt,
-                     {},
-                     {},
-                     std::nullopt,
-                     data_file->File().name +
-                         ": a dockward-ports run was cut short; its journal was dealt with"});
+  for (const std::string& note : opened.Recovery().notes) {
+    found.push_back({std::nullopt, {}, {}, std::nullopt, note});
   }
   for (const std::int16_t port : ports) {
     const PortState& state = book.Port(port);

@@ -54,11 +54,11 @@ private:
   int handle_ = -1;
 };
 
-int RunDiff(FileSystem& files, OpenedDataFile* data_file, const CommandLine& line,
+int RunDiff(FileSystem& files, DataFileAccess& data_file, const CommandLine& line,
             const Outputs& outputs) {
   const std::vector<std::int16_t> ports =
       ParsePortList(line.operands.size() < 2 ? std::string_view("all") : line.operands[1]);
-  PortBook book(data_file->File());
+  PortBook book(data_file.Open().File());
   OtherDataFile other(files, line.operands[0]);
   std::string out;
   for (const std::int16_t port : ports) {

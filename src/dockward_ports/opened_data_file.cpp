@@ -19,7 +19,7 @@ OpenedDataFile::OpenedDataFile(FileSystem& files, ScriptOutput* err) : open_{Ope
                                               " beside it can't be put back");
     }
     const DataFileLock lock(open_.file, err);
-    recovered_ = RecoverJournal(open_.file, err);
+    recovery_ = RecoverJournal(open_.file, err);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dockward_ports/recovery.h"
 #include "dockward_ports/script_output.h"
 #include "services/file/data_file.h"
 #include "services/platform/platform.h"
@@ -10,16 +11,16 @@ namespace dockward::ports {
 
 // The data file of the current directory, opened exactly as dockward opens it (whatever the
 // case of its name, with the same fall-backs of access, never created) and closed when the
-// subcommand is done with it; the runner opens it for every subcommand that uses it. A journal
-// that a run cut short left beside it is dealt with first, saying so on err, so that no
-// subcommand sees the half of a run's changes.
+// subcommand is done with it; the runner opens it, through DataFileAccess, for every subcommand
+// that uses it. A journal that a run cut short left beside it is dealt with first, saying so
+// on err, so that no subcommand sees the half of a run's changes.
 class OpenedDataFile {
 public:
   OpenedDataFile(FileSystem& files, ScriptOutput* err);
 
   DataFile& File() { return open_.file; }
-  // Whether a journal was found.
-  bool Recovered() const { return recovered_; }
+  // What was found at the journal's name, and done with it.
+  const JournalRecovery& Recovery() const { return recovery_; }
 
 private:
   // Closed also when dealing with the journal fails.
@@ -32,7 +33,7 @@ private:
   };
 
   ClosedAtEnd open_;
-  bool recovered_ = false;
+  JournalRecovery recovery_;
 };
 
 } // namespace dockward::ports

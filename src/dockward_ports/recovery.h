@@ -6,16 +6,36 @@
 #include "dockward_ports/script_output.h"
 #include "services/file/data_file.h"
 
+#include <string>
+#include <vector>
+
 namespace dockward::ports {
 
-// Writes the journal's old bytes into the file and brings them to the medium: the error
-// number, 0 when done.
-int PutBack(DataFile& file, const Journal& journal);
+// What was found at the journal's name, and done with it.
+enum class JournalFound {
+  kNone,
+  // Removed: every field as the run found it, put back where it was not, or left where
+  // another program has written it since.
+  kDealtWith,
+  kTorn,
+  // Left untouched: no run may write beside it.
+  kNotAJournal,
+};
 
-// Finds the journal beside file and, when it is whole and names this file, puts its old bytes
-// back; then removes it and says so on err. A torn journal, or one of another file, is removed
-// without putting anything back. The caller holds the lock. Gives whether there was a journal;
-// a failure raises its number, and the journal stays for the next run.
-bool RecoverJournal(DataFile& file, ScriptOutput* err);
+struct JournalRecovery {
+  JournalFound found = JournalFound::kNone;
+  // One line each of what was done, as err and check tell it.
+  std::vector<std::string> notes;
+};
+
+// Finds what stands at the journal's name beside file and deals with it: a whole journal's
+// fields are put back where the run's writes reached, a torn one is removed, and either way the
+// notes go to err. Anything else is left untouched, without a note: writing is then refused
+// (see RefuseBesideNoJournal). The caller holds the lock. A failure raises its number, and the
+// journal stays for the next run.
+JournalRecovery RecoverJournal(DataFile& file, ScriptOutput* err);
+
+// Raises 75, naming what stands at the journal's name, where it is no journal.
+void RefuseBesideNoJournal(const DataFile& file, const JournalRecovery& recovery);
 
 } // namespace dockward::ports

@@ -42,31 +42,6 @@ void EnterDirectories(FileSystem& files, const std::vector<std::string>& directo
   }
 }
 
-// A journal lies beside one name of the data file: a run cut short under another name that is
-// no symlink to it is found only by a run under that name.
-void NoteOtherNames(DataFile& file, ScriptOutput* err) {
-  const std::optional<std::uint64_t> links = file.files->LinkCount(file.handle);
-  if (links && *links > 1) {
-    ReportNote(err, file.name + " has " + std::to_string(*links) +
-                        " hard links, and a data file with more than one is not supported: a "
-                        "run cut short is put back only by a run under its own name");
-  }
-}
-
-// The data file opened, and what a run cut short left of it put back, for every subcommand
-// that uses it, before the subcommand sees a byte.
-int RunDefinition(FileSystem& files, const SubcommandDefinition& definition,
-                  const CommandLine& line, const Outputs& outputs) {
-  if (definition.data_file.use == DataFileUse::kNone) {
-    return definition.run(files, nullptr, line, outputs);
-  }
-  OpenedDataFile opened(files, outputs.err);
-  if (definition.data_file.use == DataFileUse::kWrites) {
-    NoteOtherNames(opened.File(), outputs.err);
-  }
-  return definition.run(files, &opened, line, outputs);
-}
-
 int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& outputs) {
   if (line.help) {
     outputs.out->Write(HelpText(line.subcommand));
@@ -78,7 +53,9 @@ int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& out
   }
   EnterDirectories(files, line.directories);
   // The command line names a subcommand whenever it asks for neither.
-  return RunDefinition(files, *DefinitionOf(line.subcommand), line, outputs);
+  const SubcommandDefinition& definition = *DefinitionOf(line.subcommand);
+  DataFileAccess data_file(files, outputs.err, definition.data_file.use);
+  return definition.run(files, data_file, line, outputs);
 }
 
 // Whether a run that ended so keeps the undo file it made: one that succeeded, and one whose

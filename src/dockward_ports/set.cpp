@@ -55,7 +55,7 @@ std::string Quoted(const WritableField& field, const std::string& value) {
   return QuotedText(value);
 }
 
-int RunSet(FileSystem&, OpenedDataFile* data_file, const CommandLine& line,
+int RunSet(FileSystem&, DataFileAccess& data_file, const CommandLine& line,
            const Outputs& outputs) {
   const std::optional<std::int16_t> port = ReadPortNumber(line.operands[0]);
   if (!port) {
@@ -65,7 +65,7 @@ int RunSet(FileSystem&, OpenedDataFile* data_file, const CommandLine& line,
   for (std::size_t i = 1; i < line.operands.size(); ++i) {
     assignments.push_back(ReadAssignment(line.operands[i]));
   }
-  PortBook book(data_file->File());
+  PortBook book(data_file.Open().File());
   std::size_t refused = 0;
   WantedPorts wanted;
   WantedPort& fields = wanted[*port];

@@ -53,10 +53,10 @@ void AppendTableLine(std::string& out, std::int16_t port, const PortState& state
   out += '\n';
 }
 
-int RunShow(FileSystem&, OpenedDataFile* data_file, const CommandLine& line,
+int RunShow(FileSystem&, DataFileAccess& data_file, const CommandLine& line,
             const Outputs& outputs) {
   const std::vector<std::int16_t> ports = ParsePortList(line.operands[0]);
-  PortBook book(data_file->File());
+  PortBook book(data_file.Open().File());
   std::string out;
   if (!line.json) {
     out += TableHeader();

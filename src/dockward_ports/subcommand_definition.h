@@ -5,7 +5,7 @@
 // command line and the outputs it is run with. The registry (subcommand_registry.h) is the one
 // list of them.
 
-#include "dockward_ports/opened_data_file.h"
+#include "dockward_ports/data_file_access.h"
 #include "dockward_ports/script_output.h"
 #include "services/platform/platform.h"
 
@@ -65,13 +65,6 @@ struct Outputs {
   ScriptStreams* streams = nullptr;
 };
 
-// What a subcommand does with the data file. The runner opens it for one that reads or writes
-// it, and first puts back what a run cut short left half written, as git's command table says
-// which commands need a repository and its dispatcher sets one up: no subcommand can see the
-// half of a run's changes by forgetting to. One that writes is also told when the file has more
-// names than one.
-enum class DataFileUse { kNone, kReads, kWrites };
-
 // Stated by every definition, kNone too: with no default, a definition that leaves it out
 // fails to compile.
 struct DataFileNeed {
@@ -79,9 +72,9 @@ struct DataFileNeed {
   DataFileUse use;
 };
 
-// Checks the operands and does the work on data_file, which the runner has opened (null for a
-// subcommand that doesn't use it); gives the exit status. A failure is a numbered error.
-using SubcommandRun = int(FileSystem& files, OpenedDataFile* data_file, const CommandLine& line,
+// Checks the operands, then asks for the data file and does the work; gives the exit status. A
+// failure is a numbered error.
+using SubcommandRun = int(FileSystem& files, DataFileAccess& data_file, const CommandLine& line,
                           const Outputs& outputs);
 
 inline constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);

@@ -26,7 +26,7 @@ UndoFileWatch* current_watch = nullptr;
 // FIFO, and exclusive creation refuses whatever holds the name, in one step.
 void CreateUndoFile(FileSystem& files, std::string_view where, const std::string& name,
                     std::string_view text) {
-  const SysResult created = files.CreateNew(name);
+  const SysResult created = files.CreateExclusiveAndFlushDirectory(name);
   if (created.Failed()) {
     if (files.IsNameTaken(created.error)) {
       RaiseError(kCannotCreate, std::string(where) + " already exists, nothing written");

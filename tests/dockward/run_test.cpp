@@ -297,14 +297,15 @@ TEST(RunTest, AnUnexpectedFailurePassesThroughWithTheScreenPutBack) {
   class ExhaustedFileSystem final : public FileSystem {
   public:
     SysResult Open(const std::string&, FileAccess) override { throw std::bad_alloc(); }
-    SysResult CreateNew(const std::string&) override { return {}; }
+    SysResult CreateExclusiveAndFlushDirectory(const std::string&) override { return {}; }
     SysResult ChangeDirectory(const std::string&) override { return {}; }
     std::vector<std::string> ListCurrentDirectory() override { return {}; }
     SysResult ReadAt(int, std::span<std::uint8_t>, std::int64_t) override { return {}; }
     SysResult WriteAt(int, std::span<const std::uint8_t>, std::int64_t) override { return {}; }
     SysResult Flush(int) override { return {}; }
     void Close(int) override {}
-    SysResult Create(const std::string&) override { return {}; }
+    SysResult CreateExclusive(const std::string&) override { return {}; }
+    OpenedRegularFile OpenRegularForReading(const std::string&) override { return {}; }
     SysResult Remove(const std::string&) override { return {}; }
     SysResult FlushDirectory(const std::string&) override { return {}; }
     std::optional<FileIdentity> IdentityOf(int) override { return std::nullopt; }

@@ -60,10 +60,10 @@ TEST_F(PortsRunTest, ReadsEachRecordOnceAndAgainUnderTheLock) {
                   "{\"port\":5,\"fuel_ore_on_hand\":20}\n"),
             0)
       << err_;
-  const std::vector<test::Transfer> expected = {{layout::PortBase(6), 126},
-                                                {layout::PortBase(5), 126},
-                                                {layout::PortBase(5), 126},
-                                                {layout::PortBase(6), 126}};
+  // Then, with the journal on the medium, once more.
+  const std::vector<test::Transfer> expected = {
+      {layout::PortBase(6), 126}, {layout::PortBase(5), 126}, {layout::PortBase(5), 126},
+      {layout::PortBase(6), 126}, {layout::PortBase(5), 126}, {layout::PortBase(6), 126}};
   EXPECT_EQ(files_.reads, expected);
 }
 
@@ -100,40 +100,36 @@ TEST_F(PortsRunTest, AFailureOfTheMediumGivesItsNumber) {
   EXPECT_EQ(out_, "");
 }
 
-// The undo file is written whole and brought to the medium before anything else is written,
-// the journal included.
-TEST_F(PortsRunTest, TheUndoFileIsOnTheMediumBeforeAnythingElseIsWritten) {
+// The rules of the write sequence, in their order: the journal created, written whole and
+// flushed, its directory flushed; the undo file written whole and flushed; the written fields
+// read again; the fields written, the data file flushed; the journal removed (the commit
+// point), and the directory flushed once more.
+TEST_F(PortsRunTest, WritesInTheOrderOfTheRules) {
   std::ofstream(dir_.File("in.jsonl"), std::ios::binary)
       << "{\"port\":7,\"organics_on_hand\":50}\n{\"port\":5,\"last_robber\":9}\n";
   ASSERT_EQ(Run({"apply", "--undo", "u.jsonl", "in.jsonl"}), 0) << err_;
-  ASSERT_FALSE(files_.created.empty());
-  EXPECT_EQ(files_.created.front(), "u.jsonl");
-  std::vector<std::string> calls;
-  std::istringstream order(files_.order);
-  for (std::string call; order >> call;) {
-    calls.push_back(call);
-  }
-  ASSERT_GT(calls.size(), 2U) << files_.order;
-  // The undo file is the first file created; the journal, which reuses its handle once it is
-  // closed, and the data file come after.
-  const std::string undo = calls[0].substr(1);
-  EXPECT_EQ(calls[0], "w" + undo) << files_.order;
-  EXPECT_EQ(calls[1], "f" + undo) << files_.order;
-  EXPECT_EQ(files_.created_file_flushes, 2);
-  EXPECT_EQ(files_.writes.size(), 2U);
+  const std::string journal = "cxdata.dat-journal";
+  const std::string steps = files_.order.substr(files_.order.find("create:"));
+  EXPECT_EQ(steps, "create:" + journal + " write:" + journal + " flush:" + journal +
+                       " directory create:u.jsonl write:u.jsonl flush:u.jsonl read read write "
+                       "write flush remove:" +
+                       journal + " directory");
   std::ifstream undo_file(dir_.File("u.jsonl"), std::ios::binary);
   const std::string lines((std::istreambuf_iterator<char>(undo_file)),
                           std::istreambuf_iterator<char>());
   EXPECT_EQ(lines, "{\"port\":5,\"last_robber\":0}\n{\"port\":7,\"organics_on_hand\":600}\n");
 }
 
-// An undo file that can't be made leaves the data file as it was.
+// An undo file that can't be made leaves the data file as it was, and takes the journal away.
 TEST_F(PortsRunTest, AnUndoFileThatFailsWritesNothing) {
   files_.create_error = ENOSPC;
+  files_.create_error_at = "u.jsonl";
   EXPECT_EQ(Run({"set", "5", "class=7", "--undo", "u.jsonl"}), 73);
   EXPECT_EQ(err_, "dockward-ports: set: u.jsonl: Disk full (error 61), nothing written\n");
   EXPECT_TRUE(files_.writes.empty());
-  EXPECT_EQ(files_.created, std::vector<std::string>{"u.jsonl"});
+  EXPECT_EQ(files_.created, (std::vector<std::string>{"cxdata.dat-journal", "u.jsonl"}));
+  EXPECT_EQ(files_.removed, std::vector<std::string>{"cxdata.dat-journal"});
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("cxdata.dat-journal")));
   EXPECT_EQ(DataFileBytes(), before_);
 }
 
@@ -146,6 +142,26 @@ TEST_F(PortsRunTest, AMessageNamesTheFileThatFailed) {
   std::filesystem::remove(dir_.File("CXDATA.DAT"));
   EXPECT_EQ(Run({"show", "5"}), 53);
   EXPECT_EQ(err_, "dockward-ports: cxdata.dat: File not found (error 53)\n");
+}
+
+// A wrong command line is told before the data file is looked for: where there is none, a
+// port that is no port is still 64 and an input that isn't there 66, and nothing opens it.
+TEST_F(PortsRunTest, OperandsAreCheckedBeforeTheDataFileIsOpened) {
+  std::filesystem::remove(dir_.File("cxdata.dat"));
+  const std::vector<std::pair<std::vector<const char*>, int>> runs = {
+      {{"show", "0"}, 64},
+      {{"check", "1-500"}, 64},
+      {{"set", "abc", "class=4"}, 64},
+      {{"set", "5", "colour=4"}, 64},
+      {{"diff", "other.dat", "x"}, 64},
+      {{"apply", "missing.jsonl"}, 66},
+  };
+  for (const auto& [arguments, status] : runs) {
+    SCOPED_TRACE(arguments[0]);
+    files_ = {};
+    EXPECT_EQ(Run(arguments), status) << err_;
+    EXPECT_TRUE(files_.opens.empty());
+  }
 }
 
 // The runner puts back what a run cut short left half written for every subcommand that uses

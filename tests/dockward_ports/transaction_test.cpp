@@ -4,6 +4,7 @@
 // the POSIX builds.
 
 #include "datafile_builder/data_file_layout.h"
+#include "dockward_ports/journal.h"
 #include "dockward_ports/ports_run_fixture.h"
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace dockward::ports {
@@ -84,8 +86,18 @@ TEST_F(TransactionTest, ALockHeldElsewhereIsWaitedForAndThenGivenUpWith75) {
                   "cxdata.dat\n"
                   "dockward-ports: another dockward-ports run held cxdata.dat for 30 seconds; "
                   "gave up, nothing written\n");
-  EXPECT_EQ(files_.locks, 2);
+  EXPECT_EQ(files_.lock_waits, (std::vector<int>{1000, 29000}));
   EXPECT_TRUE(files_.created.empty());
+  EXPECT_TRUE(files_.writes.empty());
+}
+
+// A lock that the system fails to take is no lock held elsewhere: its failure ends the run at
+// once, without waiting.
+TEST_F(TransactionTest, AFailedLockCallEndsTheRunAtOnce) {
+  files_.lock_error = ENOLCK;
+  EXPECT_EQ(ApplyBatch(), 70);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat can't be locked: Permission denied (error 70)\n");
+  EXPECT_EQ(files_.locks, 1);
   EXPECT_TRUE(files_.writes.empty());
 }
 
@@ -142,6 +154,22 @@ TEST_F(TransactionTest, AJournalLeftBehindIsPutBackByTheNextCommand) {
   EXPECT_EQ(Run({"check", "5-7"}), 0) << out_;
 }
 
+// The journal names no device: after a reboot that mounts the disk under another device
+// number, the next command still finishes it.
+TEST_F(TransactionTest, AJournalIsFinishedUnderAnotherDeviceNumber) {
+  files_.write_error = EIO;
+  files_.write_error_from = 3;
+  EXPECT_EQ(ApplyBatch(), 25);
+  ASSERT_TRUE(JournalLeft());
+  files_ = {};
+  files_.volume_shift = 7;
+  EXPECT_EQ(Run({"show", "5"}), 0);
+  EXPECT_EQ(err_, "dockward-ports: put back in cxdata.dat the old values that a dockward-ports "
+                  "run cut short had begun to overwrite, from cxdata.dat-journal\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+  EXPECT_FALSE(JournalLeft());
+}
+
 // A data file that may only be read can't take the old bytes: the journal stays.
 TEST_F(TransactionTest, AJournalBesideADataFileThatCanOnlyBeReadStays) {
   files_.write_error = EIO;
@@ -156,26 +184,134 @@ TEST_F(TransactionTest, AJournalBesideADataFileThatCanOnlyBeReadStays) {
   EXPECT_TRUE(JournalLeft());
 }
 
-TEST_F(TransactionTest, ATornJournalAndOneOfAnotherFileAreRemovedWithoutPuttingBack) {
-  test::WriteFileBytes(dir_.File(std::string(kJournal)), {'D', 'W', 'J', 'R', 'N'});
-  EXPECT_EQ(Run({"show", "5"}), 0);
-  EXPECT_EQ(err_, "dockward-ports: cxdata.dat-journal was torn: its run ended before it wrote "
-                  "any field of cxdata.dat; removed\n");
-  EXPECT_FALSE(JournalLeft());
+// A journal is known by what it holds: each field with its old and new bytes. A field holding
+// old or new bytes in any mix (a write cut short) is put back, one holding the old needs
+// nothing, one holding neither was written by another program since and is left, named. Nothing
+// in it names the device or the file, so a disk mounted again, or the other machine's build,
+// finishes it.
+TEST_F(TransactionTest, RecoveryPutsBackWhatTheRunWroteAndLeavesWhatAnotherProgramWrote) {
+  const auto on_hand = static_cast<std::int32_t>(layout::PortBase(5) + layout::kOnHand[0].offset);
+  const auto robber = static_cast<std::int32_t>(layout::PortBase(7) + layout::kRobber.offset);
+  // Port 5's on hand from 500 (f4 01) to 900 (84 03); port 7's robber from 0 to 9.
+  const Journal journal{{{on_hand, {0xf4, 0x01}, {0x84, 0x03}}, {robber, {0, 0}, {9, 0}}}};
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> on_hand_held;
+    std::vector<std::uint8_t> robber_held;
+    std::int16_t on_hand_after;
+    std::int16_t robber_after;
+    std::string notes;
+  };
+  const std::string put_back = "dockward-ports: put back in cxdata.dat the old values that a "
+                               "dockward-ports run cut short had begun to overwrite, from "
+                               "cxdata.dat-journal\n";
+  const std::string left_on_hand = "dockward-ports: cxdata.dat-journal: port 5 fuel_ore_on_hand "
+                                   "holds what another program wrote since; left as it is\n";
+  const std::string left_robber = "dockward-ports: cxdata.dat-journal: port 7 last_robber holds "
+                                  "what another program wrote since; left as it is\n";
+  const std::vector<Case> cases = {
+      {"both new", {0x84, 0x03}, {9, 0}, 500, 0, put_back},
+      {"one torn, one old", {0x84, 0x01}, {0, 0}, 500, 0, put_back},
+      {"one new, one another's", {0x84, 0x03}, {7, 0}, 500, 7, left_robber + put_back},
+      {"both old",
+       {0xf4, 0x01},
+       {0, 0},
+       500,
+       0,
+       "dockward-ports: cxdata.dat-journal: its run was cut short before its writes reached "
+       "cxdata.dat; removed\n"},
+      {"both another's",
+       {0x10, 0x27},
+       {3, 0},
+       10000,
+       3,
+       left_on_hand + left_robber +
+           "dockward-ports: cxdata.dat-journal: no field of cxdata.dat holds what its run found "
+           "or wrote; nothing put back, removed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Bytes held = before_;
+    std::copy(c.on_hand_held.begin(), c.on_hand_held.end(), held.begin() + on_hand - 1);
+    std::copy(c.robber_held.begin(), c.robber_held.end(), held.begin() + robber - 1);
+    test::WriteFileBytes(dir_.File("cxdata.dat"), held);
+    test::WriteFileBytes(dir_.File(std::string(kJournal)), EncodeJournal(journal));
+    EXPECT_EQ(Run({"show", "5"}), 0);
+    EXPECT_EQ(err_, c.notes);
+    EXPECT_FALSE(JournalLeft());
+    const test::Bytes after = DataFileBytes();
+    EXPECT_EQ(test::Int16At(after, static_cast<std::size_t>(on_hand)), c.on_hand_after);
+    EXPECT_EQ(test::Int16At(after, static_cast<std::size_t>(robber)), c.robber_after);
+  }
+}
 
-  files_.write_error = EIO;
-  files_.write_error_from = 3;
-  EXPECT_EQ(ApplyBatch(), 25);
-  ASSERT_TRUE(JournalLeft());
-  // A copy moved over the data file: the journal's old bytes are not this file's.
-  const test::Bytes half_written = DataFileBytes();
-  std::filesystem::copy_file(dir_.File("cxdata.dat"), dir_.File("copy"));
-  std::filesystem::rename(dir_.File("copy"), dir_.File("cxdata.dat"));
-  files_ = {};
-  EXPECT_EQ(Run({"show", "5"}), 0);
-  EXPECT_EQ(err_, "dockward-ports: cxdata.dat-journal belongs to another file than cxdata.dat; "
-                  "removed without putting anything back\n");
-  EXPECT_EQ(DataFileBytes(), half_written);
+// What stands at the journal's name and is no journal of this program is left as it is, and
+// followed nowhere: show reads on, check reports it, set and apply refuse with 75. No command
+// waits on a FIFO, and a file that a symlink reaches, in or out of the directory, keeps its
+// bytes.
+TEST_F(TransactionTest, WhatIsNoJournalIsLeftAloneAndRefusesWrites) {
+  const std::string journal = dir_.File(std::string(kJournal));
+  const std::string victim = dir_.File("victim");
+  const test::Bytes victim_bytes = {'k', 'e', 'e', 'p'};
+  const auto bad_position = [](std::int32_t position) {
+    return EncodeJournal({{{position, {1, 2}, {3, 4}}}});
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string is;
+  };
+  const std::vector<Case> cases = {
+      {"a symlink", [&] { std::filesystem::create_symlink(victim, journal); }, "is a symlink"},
+      {"a dangling symlink", [&] { std::filesystem::create_symlink(victim + "-gone", journal); },
+       "is a symlink"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0); }, "is a FIFO"},
+      {"a directory", [&] { std::filesystem::create_directory(journal); }, "is a directory"},
+      {"a text file", [&] { std::ofstream(journal) << "notes\n"; }, "holds no journal"},
+      {"position 0", [&] { test::WriteFileBytes(journal, bad_position(0)); }, "holds no journal"},
+      {"position 2147483647", [&] { test::WriteFileBytes(journal, bad_position(2147483647)); },
+       "holds no journal"},
+      {"the header", [&] { test::WriteFileBytes(journal, bad_position(1)); }, "holds no journal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFileBytes(victim, victim_bytes);
+    c.plant();
+    const std::string note =
+        "cxdata.dat-journal " + c.is +
+        (c.is == "holds no journal" ? " of dockward-ports" : ", not a journal of dockward-ports") +
+        "; left as it is";
+    EXPECT_EQ(Run({"show", "5"}), 0);
+    EXPECT_EQ(err_, "");
+    EXPECT_EQ(Run({"check", "5"}), 1);
+    EXPECT_EQ(out_, note + "\n1 problem found\n");
+    EXPECT_EQ(Run({"set", "5", "name=Renamed"}), 75);
+    EXPECT_EQ(err_, "dockward-ports: " + note + "; nothing written to cxdata.dat\n");
+    EXPECT_EQ(DataFileBytes(), before_);
+    EXPECT_EQ(test::ReadFileBytes(victim), victim_bytes);
+    EXPECT_FALSE(std::filesystem::exists(victim + "-gone"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(journal)));
+    std::filesystem::remove(journal);
+  }
+}
+
+// A journal that is there but can't be read is never taken for none.
+TEST_F(TransactionTest, AJournalThatCantBeReadStopsTheCommand) {
+  test::WriteFileBytes(dir_.File(std::string(kJournal)), {'D', 'W'});
+  files_.open_errors[static_cast<std::size_t>(FileAccess::kReadOnly)] = EIO;
+  EXPECT_EQ(Run({"show", "5"}), 57);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat-journal can't be read: Device I/O error (error "
+                  "57)\n");
+  EXPECT_TRUE(JournalLeft());
+}
+
+// The journal is looked for again once the lock is held: one that another run left while this
+// one waited for the lock is finished first.
+TEST_F(TransactionTest, AJournalLeftWhileWaitingForTheLockIsFinishedFirst) {
+  files_.on_lock = [this] { test::WriteFileBytes(dir_.File(std::string(kJournal)), {}); };
+  ASSERT_EQ(ApplyBatch(), 0) << err_;
+  EXPECT_NE(err_.find("cxdata.dat-journal was torn"), std::string::npos) << err_;
+  EXPECT_NE(DataFileBytes(), before_);
   EXPECT_FALSE(JournalLeft());
 }
 
@@ -240,6 +376,152 @@ TEST_F(TransactionTest, AReplacedOrRemovedDataFileGetsNothingWith75) {
     EXPECT_FALSE(JournalLeft());
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.File("cxdata.dat")));
+}
+
+// The commit point is the journal's removal. A removal that fails leaves the run undecided:
+// what was written is put back, and nothing was written. A failure after it, as the directory
+// is flushed, puts nothing back: every change was written.
+TEST_F(TransactionTest, TheJournalsRemovalIsTheCommitPoint) {
+  files_.remove_error = EIO;
+  EXPECT_EQ(ApplyBatch(), 25);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Device fault (error 25); nothing written\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(DataFileBytes(), before_);
+  ASSERT_TRUE(JournalLeft());
+  files_ = {};
+  EXPECT_EQ(Run({"show", "5"}), 0);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat-journal: its run was cut short before its writes "
+                  "reached cxdata.dat; removed\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+
+  files_ = {};
+  files_.directory_flush_error = EIO;
+  files_.directory_flush_error_from = 2;
+  EXPECT_EQ(ApplyBatch(), 25);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Device fault (error 25) after every change was "
+                  "written; the removal of cxdata.dat-journal may not be on the disk\n");
+  EXPECT_NE(DataFileBytes(), before_);
+  EXPECT_FALSE(JournalLeft());
+  EXPECT_EQ(files_.writes.size(), 4U);
+}
+
+// Putting back restores exactly what the writes stored: the writes before the failure, and of
+// the failed one the part the system reported stored. A field never reached is never written,
+// so a file size limit that stopped the writes can't stop the putting back.
+TEST_F(TransactionTest, PuttingBackWritesOnlyWhatTheWritesStored) {
+  files_.write_error = EFBIG;
+  files_.write_error_from = 3;
+  files_.write_error_to = 3;
+  EXPECT_EQ(ApplyBatch(), 61);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Disk full (error 61); nothing written\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+  EXPECT_FALSE(JournalLeft());
+  // Two writes stored, the third refused, then the two put back; the limit goes on refusing.
+  EXPECT_EQ(files_.writes.size(), 5U);
+
+  files_ = {};
+  files_.short_write_at = 2;
+  files_.short_write_stores = 1;
+  EXPECT_EQ(ApplyBatch(), 61) << err_;
+  EXPECT_EQ(DataFileBytes(), before_);
+  ASSERT_EQ(files_.writes.size(), 4U);
+  EXPECT_EQ(files_.writes[3].width, 1U);
+  EXPECT_EQ(files_.writes[3].position, files_.writes[1].position);
+  EXPECT_FALSE(JournalLeft());
+}
+
+// Another program's write while the journal is brought to the disk (a slow disk): the records
+// are read again once the journal is there, and the run begins again from them. A change that
+// still lets the run's changes pass stays; one that doesn't refuses them.
+TEST_F(TransactionTest, AWriteWhileTheJournalIsFlushedIsSeenBeforeTheWrites) {
+  files_.on_created_flush = [this](int flushes) {
+    if (flushes == 1) {
+      WriteAsOtherProgram(5, layout::kProduction[0], 95);
+    }
+  };
+  ASSERT_EQ(ApplyBatch(), 0) << err_;
+  EXPECT_EQ(files_.created.size(), 2U);
+  test::Bytes after = DataFileBytes();
+  EXPECT_EQ(test::Int16At(after, layout::PortBase(5) + layout::kProduction[0].offset), 95);
+  EXPECT_EQ(test::Int16At(after, layout::PortBase(5) + layout::kOnHand[0].offset), 900);
+  EXPECT_FALSE(JournalLeft());
+
+  test::WriteFileBytes(dir_.File("cxdata.dat"), before_);
+  files_ = {};
+  files_.on_created_flush = [this](int flushes) {
+    if (flushes == 1) {
+      WriteAsOtherProgram(5, layout::kOnHand[0], 20000);
+    }
+  };
+  EXPECT_EQ(Run({"set", "5", "fuel_ore_production=110"}), 65) << err_;
+  EXPECT_NE(err_.find("no longer passes; nothing written"), std::string::npos) << err_;
+  EXPECT_TRUE(files_.writes.empty());
+  EXPECT_FALSE(JournalLeft());
+}
+
+// A program that writes the record again each time gets the run refused after three attempts,
+// the port named; one whose write leaves nothing to change gets no journal at all.
+TEST_F(TransactionTest, ARecordWrittenDuringEveryAttemptIsRefusedAfterThree) {
+  files_.on_created_flush = [this](int flushes) {
+    WriteAsOtherProgram(7, layout::kOnHand[1], static_cast<std::int16_t>(100 + flushes));
+  };
+  EXPECT_EQ(Run({"set", "7", "organics_on_hand=50"}), 65);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: port 7 was written by another program during "
+                  "each of 3 attempts of dockward-ports to write it; nothing written\n");
+  EXPECT_EQ(files_.created.size(), 3U);
+  EXPECT_TRUE(files_.writes.empty());
+  EXPECT_FALSE(JournalLeft());
+
+  test::WriteFileBytes(dir_.File("cxdata.dat"), before_);
+  files_ = {};
+  OnSecondRead(7, [this] { WriteAsOtherProgram(7, layout::kOnHand[1], 50); });
+  ASSERT_EQ(Run({"set", "7", "organics_on_hand=50"}), 0) << err_;
+  EXPECT_TRUE(files_.created.empty());
+  EXPECT_TRUE(files_.removed.empty());
+  EXPECT_TRUE(files_.writes.empty());
+}
+
+// The journal is written whole however the system cuts its writes: a write that stores part of
+// it is followed by one for the rest, and one that stores nothing is a full disk.
+TEST_F(TransactionTest, TheJournalIsWrittenWholeWhateverAWriteStores) {
+  files_.created_write_stores = 5;
+  DecodedJournal at_flush;
+  files_.on_created_flush = [&](int) {
+    at_flush = DecodeJournal(test::ReadFileBytes(dir_.File(std::string(kJournal))));
+  };
+  ASSERT_EQ(ApplyBatch(), 0) << err_;
+  EXPECT_EQ(at_flush.shape, JournalShape::kWhole);
+  EXPECT_EQ(at_flush.journal.entries.size(), 4U);
+
+  test::WriteFileBytes(dir_.File("cxdata.dat"), before_);
+  files_ = {};
+  files_.created_write_stores = 0;
+  EXPECT_EQ(ApplyBatch(), 61);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat-journal: Disk full (error 61); nothing written\n");
+  EXPECT_TRUE(files_.writes.empty());
+  EXPECT_FALSE(JournalLeft());
+}
+
+// Putting back from a journal that fails leaves the journal for the next command, which puts
+// back once the medium takes the writes again.
+TEST_F(TransactionTest, APutBackThatFailsDuringRecoveryKeepsTheJournal) {
+  const auto on_hand = static_cast<std::int32_t>(layout::PortBase(5) + layout::kOnHand[0].offset);
+  test::Bytes half_written = before_;
+  test::PutInt16At(half_written, static_cast<std::size_t>(on_hand), 900);
+  test::WriteFileBytes(dir_.File("cxdata.dat"), half_written);
+  test::WriteFileBytes(dir_.File(std::string(kJournal)),
+                       EncodeJournal({{{on_hand, {0xf4, 0x01}, {0x84, 0x03}}}}));
+  files_.write_error = EIO;
+  EXPECT_EQ(Run({"show", "5"}), 25);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat: Device fault (error 25) while putting back the old "
+                  "values from cxdata.dat-journal; it stays, and the next dockward-ports command "
+                  "will finish it\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_TRUE(JournalLeft());
+  files_ = {};
+  EXPECT_EQ(Run({"show", "5"}), 0);
+  EXPECT_EQ(DataFileBytes(), before_);
+  EXPECT_FALSE(JournalLeft());
 }
 
 // No path ends without a message: a failure nobody foresaw is an internal error, 70.

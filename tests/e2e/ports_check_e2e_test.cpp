@@ -140,17 +140,19 @@ TEST_F(CheckPortsE2eTest, JsonGivesTheSameFindingsAsObjects) {
   EXPECT_EQ(jq.out, json.out);
 }
 
-// A journal dealt with is a finding of the whole file, with no port, field or value.
+// A journal dealt with is a finding of the whole file, with no port, field or value, that says
+// what was done with it.
 TEST_F(CheckPortsE2eTest, JsonGivesAJournalDealtWithAsAFindingOfTheFile) {
   PortFields sound = SoundPort();
   DataFileBuilder file;
   file.SetPort(5, sound);
   WriteDataFile(file);
-  std::ofstream(dir_.File("cxdata.dat-journal"), std::ios::binary) << "torn";
+  std::ofstream(dir_.File("cxdata.dat-journal"), std::ios::binary) << "DWJRN";
   const ProgramRun run = Ports({"check", "5", "--json"});
   EXPECT_EQ(run.status, kFoundSomething) << run.err;
-  EXPECT_EQ(run.out, R"({"port":null,"field":null,"value":null,"problem":"cxdata.dat: a )"
-                     R"(dockward-ports run was cut short; its journal was dealt with"})"
+  EXPECT_EQ(run.out, R"({"port":null,"field":null,"value":null,"problem":"cxdata.dat-journal )"
+                     R"(was torn: its run ended before it wrote any field of cxdata.dat; )"
+                     R"(removed"})"
                      "\n");
 }
 

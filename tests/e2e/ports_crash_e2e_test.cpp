@@ -123,7 +123,8 @@ TEST_F(CrashPortsE2eTest, AKillAtEachCallLeavesTheOldOrTheNewValues) {
 }
 
 // A full disk and a medium fault at each write and flush in turn: the file as it was, the
-// failure's number, and a message that says so.
+// failure's number, and a message that says so; past the commit point (the directory's flush
+// after the journal's removal), every change, and a message that says so.
 TEST_F(CrashPortsE2eTest, AFullDiskOrAFaultAtEachCallWritesNothing) {
   if (!CanTraceHere()) {
     GTEST_SKIP() << "strace can't trace the program here";
@@ -150,30 +151,34 @@ TEST_F(CrashPortsE2eTest, AFullDiskOrAFaultAtEachCallWritesNothing) {
       }
       ++failures;
       EXPECT_EQ(run.status, c.status);
-      EXPECT_TRUE(run.err.ends_with("; nothing written\n")) << run.err;
       EXPECT_EQ(run.out, "");
-      EXPECT_EQ(DataFileBytes(), before_);
       EXPECT_FALSE(JournalLeft());
+      if (run.err.find("after every change was written") != std::string::npos) {
+        EXPECT_EQ(Shown(), new_);
+        continue;
+      }
+      EXPECT_TRUE(run.err.ends_with("; nothing written\n")) << run.err;
+      EXPECT_EQ(DataFileBytes(), before_);
     }
     EXPECT_GE(failures, 2) << c.call << " " << c.error;
   }
 }
 
-// A file size limit below the records: not even the old bytes can be put back, so the journal
-// stays, and the next command finishes it.
-TEST_F(CrashPortsE2eTest, AFileSizeLimitLeavesTheJournalForTheNextCommand) {
+// A file size limit below the records: the writes stop at the first field beyond it, and only
+// what they stored is put back, below the limit; no journal stays, and the next command under
+// the same limit runs as any other.
+TEST_F(CrashPortsE2eTest, AFileSizeLimitPutsBackWhatWasWritten) {
   if (RunsWindowsProgram()) {
     GTEST_SKIP() << "Windows has no file size limit";
   }
   const ProgramRun run = Script("ulimit -f 100 && exec \"$@\" apply in.jsonl");
   EXPECT_EQ(run.status, 61);
-  EXPECT_TRUE(run.err.ends_with(
-      "cxdata.dat-journal stays, and the next dockward-ports command will finish it\n"))
-      << run.err;
-  EXPECT_TRUE(JournalLeft());
-  EXPECT_EQ(Shown(), old_);
+  EXPECT_EQ(run.err, "dockward-ports: cxdata.dat: Disk full (error 61); nothing written\n");
   EXPECT_FALSE(JournalLeft());
   EXPECT_EQ(DataFileBytes(), before_);
+  const ProgramRun shown = Script("ulimit -f 100 && exec \"$@\" show 5");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.err, "");
 }
 
 // A directory that may not be written takes no journal, so nothing is written. Root passes every
@@ -402,6 +407,128 @@ private:
 
 // The lock another run holds is waited for, and said so after a second; the game's own reads
 // and writes of the records pass it.
+// Writes an amount into port 5's fuel ore on hand, as the game would, with a plain write.
+void WriteOnHandAsTheGame(const std::string& path, std::int16_t amount) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(layout::PortBase(5) + layout::kOnHand[0].offset - 1));
+  const char bytes[2] = {static_cast<char>(amount & 0xff), static_cast<char>(amount >> 8)};
+  file.write(bytes, 2);
+}
+
+// A slow disk: the journal's flush takes three seconds. The game's write meanwhile is
+// seen when the records are read again with the journal on the disk, and the run's change,
+// checked against it, is refused; a second run meanwhile waits for the first, which holds the
+// writers' lock, and doesn't write beside it.
+TEST_F(CrashPortsE2eTest, ASlowJournalFlushNeitherHidesAWriteNorLetsASecondRunIn) {
+  if (!CanTraceHere()) {
+    GTEST_SKIP() << "strace can't trace the program here";
+  }
+  const std::string slow = "inject=fdatasync:delay_enter=3000000:when=1";
+  std::thread game([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    WriteOnHandAsTheGame(DataFilePath(), 900);
+  });
+  const ProgramRun run = Injected(slow, {"set", "5", "fuel_ore_production=60"});
+  game.join();
+  EXPECT_EQ(run.status, 65) << run.err;
+  EXPECT_NE(run.err.find("no longer passes; nothing written"), std::string::npos) << run.err;
+  EXPECT_EQ(Ports({"check", "5"}).status, 0);
+  EXPECT_FALSE(JournalLeft());
+
+  Restore();
+  ProgramRun second;
+  std::thread other([this, &second] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    second = Ports({"set", "6", "fuel_ore_on_hand=450"});
+  });
+  const ProgramRun first = Injected(slow, {"set", "5", "fuel_ore_on_hand=400"});
+  other.join();
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err, "dockward-ports: waiting for another dockward-ports run to finish with "
+                        "cxdata.dat\n");
+  const Bytes after = DataFileBytes();
+  EXPECT_EQ(Int16At(after, layout::PortBase(5) + layout::kOnHand[0].offset), 400);
+  EXPECT_EQ(Int16At(after, layout::PortBase(6) + layout::kOnHand[0].offset), 450);
+}
+
+// A file system that can't bring a directory to the disk (fsync gives EINVAL) keeps its names
+// some other way: the run writes as on any other.
+TEST_F(CrashPortsE2eTest, ADirectoryThatCantBeFlushedIsNoFailure) {
+  if (!CanTraceHere()) {
+    GTEST_SKIP() << "strace can't trace the program here";
+  }
+  const ProgramRun run =
+      Injected("inject=fsync:error=EINVAL", {"apply", "--undo", "u.jsonl", "in.jsonl"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Shown(), new_);
+  EXPECT_FALSE(JournalLeft());
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("u.jsonl")));
+}
+
+// Too few open files, at each limit that stops the run: the message names what could not be
+// opened or made, and no journal is said to be unreadable where there is none.
+TEST_F(CrashPortsE2eTest, TooFewOpenFilesNamesWhatCouldNotBeOpened) {
+  if (RunsWindowsProgram()) {
+    GTEST_SKIP() << "Windows has no limit of open files to set";
+  }
+  int failures = 0;
+  for (int limit = 4; limit <= 12; ++limit) {
+    SCOPED_TRACE(limit);
+    const ProgramRun run = Script("ulimit -n " + std::to_string(limit) +
+                                  " && exec \"$@\" apply --undo u.jsonl in.jsonl");
+    std::filesystem::remove(dir_.File("u.jsonl"));
+    if (run.status == 0) {
+      break;
+    }
+    // Too few for the loader of a build that loads the C++ runtime: the program never ran.
+    if (run.err.find("error while loading shared libraries") != std::string::npos) {
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(run.err.find("cxdata.dat-journal can't be read"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.starts_with("dockward-ports: cxdata.dat") ||
+                run.err.starts_with("dockward-ports: apply: u.jsonl"))
+        << run.err;
+    EXPECT_EQ(DataFileBytes(), before_);
+    EXPECT_FALSE(JournalLeft());
+  }
+  EXPECT_GE(failures, 1);
+}
+
+// A journal is the same bytes on every machine: the one that the Windows build leaves, killed
+// after its first field, the Linux build finishes, and the other way round. It runs where the
+// tests run against the Windows build under Wine, beside the native build.
+TEST_F(CrashPortsE2eTest, AJournalOfTheOtherMachinesBuildIsFinished) {
+  if (!RunsWindowsProgram() || !CanTrace()) {
+    GTEST_SKIP() << "needs the Windows build under Wine, beside the native one, and strace";
+  }
+  const std::vector<std::string> native = {DOCKWARD_PORTS_BINARY};
+  const std::vector<std::string> windows = PortsProgramCommand();
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> ways = {
+      {windows, native}, {native, windows}};
+  for (const auto& [killed, finisher] : ways) {
+    SCOPED_TRACE(killed.back());
+    Restore();
+    // Only the data file's writes are counted, whatever else Wine writes.
+    std::vector<std::string> command = {
+        "strace",       "-qq",       "-f",
+        "-o",           "/dev/null", "-P",
+        DataFilePath(), "-e",        "inject=pwrite64:signal=SIGKILL:when=2"};
+    command.insert(command.end(), killed.begin(), killed.end());
+    RunRedirected(command, {"apply", "in.jsonl"}, dir_.Path(), {});
+    ASSERT_TRUE(JournalLeft());
+    ASSERT_NE(DataFileBytes(), before_);
+    const ProgramRun finished = RunRedirected(finisher, {"show", "5"}, dir_.Path(), {});
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_EQ(finished.err, "dockward-ports: put back in cxdata.dat the old values that a "
+                            "dockward-ports run cut short had begun to overwrite, from "
+                            "cxdata.dat-journal\n");
+    EXPECT_EQ(DataFileBytes(), before_);
+    EXPECT_FALSE(JournalLeft());
+  }
+}
+
 TEST_F(CrashPortsE2eTest, ALockHeldElsewhereIsWaitedFor) {
   LockHeldElsewhere lock(DataFilePath());
   EXPECT_EQ(Dockward(5, "e\r400\rq\r").status, 0);
@@ -416,11 +543,7 @@ TEST_F(CrashPortsE2eTest, ALockHeldElsewhereIsWaitedFor) {
 // A journal beside the file while another run holds the lock is that run's, still writing:
 // the next command leaves it alone until the lock is given up.
 TEST_F(CrashPortsE2eTest, TheJournalOfARunStillWritingIsLeftAlone) {
-  if (RunsWindowsProgram()) {
-    GTEST_SKIP() << "Windows has no file size limit to leave a journal with";
-  }
-  ASSERT_EQ(Script("ulimit -f 100 && exec \"$@\" apply in.jsonl").status, 61);
-  ASSERT_TRUE(JournalLeft());
+  std::ofstream(dir_.File("cxdata.dat-journal"), std::ios::binary) << "DWJRNL02";
   bool journal_while_held = false;
   {
     LockHeldElsewhere lock(DataFilePath());

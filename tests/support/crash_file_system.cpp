@@ -26,14 +26,17 @@ SysResult CrashFileSystem::Open(const std::string& name, FileAccess) {
   return inode ? Opened(*inode, name) : SysResult{0, ENOENT};
 }
 
-SysResult CrashFileSystem::CreateNew(const std::string& name) {
-  if (disk_.Find(name)) {
-    Record({"create exclusively", name, std::nullopt, ", which exists"});
-    return {0, EEXIST};
+SysResult CrashFileSystem::CreateExclusiveAndFlushDirectory(const std::string& name) {
+  const SysResult created = CreateExclusive(name);
+  if (!created.Failed()) {
+    FlushDirectory(name);
   }
-  const SysResult created = Create(name);
-  FlushDirectory(name);
   return created;
+}
+
+OpenedRegularFile CrashFileSystem::OpenRegularForReading(const std::string& name) {
+  const SysResult opened = Open(name, FileAccess::kReadOnly);
+  return {opened, opened.Failed() ? FileKind::kNothing : FileKind::kRegular};
 }
 
 SysResult CrashFileSystem::ChangeDirectory(const std::string&) {
@@ -81,7 +84,11 @@ void CrashFileSystem::Close(int handle) {
   open_.erase(handle);
 }
 
-SysResult CrashFileSystem::Create(const std::string& name) {
+SysResult CrashFileSystem::CreateExclusive(const std::string& name) {
+  if (disk_.Find(name)) {
+    Record({"create exclusively", name, std::nullopt, ", which exists"});
+    return {0, EEXIST};
+  }
   Record({"create", name, std::nullopt, "", DiskChange::Create(name)});
   return Opened(*disk_.Find(name), name);
 }

@@ -52,7 +52,7 @@ public:
 
   SysResult Open(const std::string& name, FileAccess access) override;
   // Created, then the directory flushed: two calls, as the real one makes them.
-  SysResult CreateNew(const std::string& name) override;
+  SysResult CreateExclusiveAndFlushDirectory(const std::string& name) override;
   // There is one directory, the current one.
   SysResult ChangeDirectory(const std::string& directory) override;
   std::vector<std::string> ListCurrentDirectory() override;
@@ -60,8 +60,9 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
-  // A name that is there already is given to a new, empty file.
-  SysResult Create(const std::string& name) override;
+  SysResult CreateExclusive(const std::string& name) override;
+  // Every file here is a regular one.
+  OpenedRegularFile OpenRegularForReading(const std::string& name) override;
   SysResult Remove(const std::string& name) override;
   // There is one directory: flushing it brings every entry to the disk.
   SysResult FlushDirectory(const std::string& name) override;

@@ -44,15 +44,33 @@ public:
   // bytes.
   int short_write_at = 0;
   std::int64_t short_write_stores = 0;
-  // The errno of creating a file; the errno of every lock, and whether another holds it.
+  // The first write of each created file stores only this many of its bytes (-1: all of them).
+  std::int64_t created_write_stores = -1;
+  // The errno of creating a file (of the one named create_error_at, where it names one); the
+  // errno of every lock, and whether another holds it.
   int create_error = 0;
+  std::string create_error_at;
   // The errno of every write to the file created under this name (empty for none).
   std::string failing_created_name;
   int created_write_error = 0;
   int lock_error = 0;
   bool lock_held_elsewhere = false;
-  // Called as each read is asked, before it is made.
+  // The errno of every removal; of the directory's flushes from the one numbered
+  // directory_flush_error_from (1 for the first).
+  int remove_error = 0;
+  int directory_flush_error = 0;
+  int directory_flush_error_from = 1;
+  // Called as each read is asked, before it is made; as each flush of a created file and of
+  // the directory is asked, with their count so far, before it is made: a slow disk, during
+  // which another program may write.
   std::function<void(const Transfer&)> on_read;
+  std::function<void(int)> on_created_flush;
+  std::function<void(int)> on_directory_flush;
+  // Added to the volume of every identity: the same files on a disk mounted again after a
+  // reboot, under another device number.
+  std::uint64_t volume_shift = 0;
+  // Called as the lock is asked for, before it is taken.
+  std::function<void()> on_lock;
 
   // What was asked, failed or not. The files that the program creates (its journal, an undo
   // file) are written and flushed apart from the files it opens.
@@ -68,8 +86,12 @@ public:
   int directory_flushes = 0;
   int locks = 0;
   int unlocks = 0;
-  // The handle of each write and flush, of the opened and the created files alike, in the
-  // order they were asked for: "w4 f4 w3 f3".
+  // The wait each lock was asked with, in milliseconds.
+  std::vector<int> lock_waits;
+  // The steps that bring a run's changes to the medium, in the order they were asked for: each
+  // creation, write, flush and removal, named after the created file it concerns, and each
+  // write, flush and read of an opened file, and flush of the directory:
+  // "create:J write:J flush:J directory read write flush remove:J directory".
   std::string order;
 
   SysResult Open(const std::string& name, FileAccess access) override {
@@ -77,12 +99,12 @@ public:
     const int error = open_errors[static_cast<std::size_t>(access)];
     return error != 0 ? SysResult{0, error} : real_->Open(name, access);
   }
-  SysResult CreateNew(const std::string& name) override {
+  SysResult CreateExclusiveAndFlushDirectory(const std::string& name) override {
     created.push_back(name);
-    if (create_error != 0) {
+    if (CreateFails(name)) {
       return {0, create_error};
     }
-    return Created(name, real_->CreateNew(name));
+    return Created(name, real_->CreateExclusiveAndFlushDirectory(name));
   }
   SysResult ChangeDirectory(const std::string& directory) override {
     return real_->ChangeDirectory(directory);
@@ -90,6 +112,7 @@ public:
   std::vector<std::string> ListCurrentDirectory() override { return real_->ListCurrentDirectory(); }
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override {
     reads.push_back(TransferAt(offset, into.size()));
+    Note("read", handle);
     if (on_read) {
       on_read(reads.back());
     }
@@ -98,14 +121,18 @@ public:
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override {
     if (IsCreated(handle)) {
       ++created_file_writes;
-      Note('w', handle);
+      Note("write", handle);
       if (created_write_error != 0 && created_names_.at(handle) == failing_created_name) {
         return {0, created_write_error};
+      }
+      if (created_write_stores >= 0 && offset == 0) {
+        return real_->WriteAt(handle, from.first(static_cast<std::size_t>(created_write_stores)),
+                              offset);
       }
       return real_->WriteAt(handle, from, offset);
     }
     writes.push_back(TransferAt(offset, from.size()));
-    Note('w', handle);
+    Note("write", handle);
     const int number = static_cast<int>(writes.size());
     if (write_error != 0 && number >= write_error_from &&
         (write_error_to == 0 || number <= write_error_to)) {
@@ -119,11 +146,14 @@ public:
   SysResult Flush(int handle) override {
     if (IsCreated(handle)) {
       ++created_file_flushes;
-      Note('f', handle);
+      Note("flush", handle);
+      if (on_created_flush) {
+        on_created_flush(created_file_flushes);
+      }
       return real_->Flush(handle);
     }
     ++flushes;
-    Note('f', handle);
+    Note("flush", handle);
     return flush_error != 0 ? SysResult{0, flush_error} : real_->Flush(handle);
   }
   void Close(int handle) override {
@@ -134,27 +164,48 @@ public:
     }
     real_->Close(handle);
   }
-  SysResult Create(const std::string& name) override {
+  SysResult CreateExclusive(const std::string& name) override {
     created.push_back(name);
-    if (create_error != 0) {
+    if (CreateFails(name)) {
       return {0, create_error};
     }
-    return Created(name, real_->Create(name));
+    return Created(name, real_->CreateExclusive(name));
+  }
+  OpenedRegularFile OpenRegularForReading(const std::string& name) override {
+    opens.push_back(FileAccess::kReadOnly);
+    if (open_errors[static_cast<std::size_t>(FileAccess::kReadOnly)] != 0) {
+      return {{0, open_errors[static_cast<std::size_t>(FileAccess::kReadOnly)]},
+              FileKind::kNothing};
+    }
+    return real_->OpenRegularForReading(name);
   }
   SysResult Remove(const std::string& name) override {
     removed.push_back(name);
-    return real_->Remove(name);
+    Note("remove:" + name);
+    return remove_error != 0 ? SysResult{0, remove_error} : real_->Remove(name);
   }
   SysResult FlushDirectory(const std::string& name) override {
     ++directory_flushes;
-    return real_->FlushDirectory(name);
+    Note("directory");
+    if (on_directory_flush) {
+      on_directory_flush(directory_flushes);
+    }
+    return directory_flush_error != 0 && directory_flushes >= directory_flush_error_from
+               ? SysResult{0, directory_flush_error}
+               : real_->FlushDirectory(name);
   }
-  std::optional<FileIdentity> IdentityOf(int handle) override { return real_->IdentityOf(handle); }
+  std::optional<FileIdentity> IdentityOf(int handle) override {
+    return Shifted(real_->IdentityOf(handle));
+  }
   std::optional<FileIdentity> IdentityOfName(const std::string& name) override {
-    return real_->IdentityOfName(name);
+    return Shifted(real_->IdentityOfName(name));
   }
   SysResult Lock(int handle, int wait_ms) override {
     ++locks;
+    lock_waits.push_back(wait_ms);
+    if (on_lock) {
+      on_lock();
+    }
     if (lock_error != 0) {
       return {0, lock_error};
     }
@@ -172,14 +223,26 @@ public:
   bool IsNameTaken(int error) const override { return real_->IsNameTaken(error); }
 
 private:
-  void Note(char call, int handle) {
-    order += (order.empty() ? "" : " ") + std::string(1, call) + std::to_string(handle);
+  std::optional<FileIdentity> Shifted(std::optional<FileIdentity> identity) const {
+    if (identity) {
+      identity->volume += volume_shift;
+    }
+    return identity;
+  }
+  bool CreateFails(const std::string& name) const {
+    return create_error != 0 && (create_error_at.empty() || create_error_at == name);
+  }
+  void Note(const std::string& step) { order += (order.empty() ? "" : " ") + step; }
+  void Note(const std::string& call, int handle) {
+    const auto name = created_names_.find(handle);
+    Note(IsCreated(handle) && name != created_names_.end() ? call + ":" + name->second : call);
   }
   static Transfer TransferAt(std::int64_t offset, std::size_t width) {
     return {static_cast<std::size_t>(offset) + 1, width};
   }
 
   SysResult Created(const std::string& name, SysResult result) {
+    Note("create:" + name);
     if (!result.Failed()) {
       created_names_[static_cast<int>(result.value)] = name;
     }

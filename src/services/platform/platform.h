@@ -47,14 +47,26 @@ struct FileFailure {
 inline constexpr std::int64_t kWritersLockOffset = std::int64_t{1} << 40;
 inline constexpr std::int64_t kWritersLockLength = 1;
 
+// What stands at a name, seen without following a symlink.
+enum class FileKind { kNothing, kRegular, kSymlink, kFifo, kDirectory, kDevice, kOther };
+
+// A regular file opened, its handle in opened.value; else opened.error, or the kind of what
+// stands at the name instead (opened then holds no handle and no error).
+struct OpenedRegularFile {
+  SysResult opened;
+  FileKind kind = FileKind::kNothing;
+};
+
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
   // Opens an existing file of the current directory; never creates one.
   virtual SysResult Open(const std::string& name, FileAccess access) = 0;
-  // Creates a file that must not exist yet, for writing only, and brings its name to the
-  // medium; the value is its handle. Failure explains an error as a failure to open.
-  virtual SysResult CreateNew(const std::string& name) = 0;
+  // Creates a file for writing only where nothing stands at name yet (a symlink there is
+  // never followed: the creation fails), and brings its name to the medium by flushing the
+  // directory it lies in; the value is its handle. Failure explains an error as a failure to
+  // open.
+  virtual SysResult CreateExclusiveAndFlushDirectory(const std::string& name) = 0;
   // Makes directory the current one, for every name from then on. Failure explains an error
   // as a failure to open.
   virtual SysResult ChangeDirectory(const std::string& directory) = 0;
@@ -67,9 +79,14 @@ public:
   virtual SysResult Flush(int handle) = 0;
   virtual void Close(int handle) = 0;
 
-  // Creates a file of the current directory for writing, emptying one of that name; the
-  // directory's entry reaches the medium with FlushDirectory. Failures as of opening.
-  virtual SysResult Create(const std::string& name) = 0;
+  // Creates a file of the current directory for writing only where nothing stands at name
+  // yet, never following a symlink there; the directory's entry reaches the medium with
+  // FlushDirectory, when the caller's order of writes says. Failures as of opening.
+  virtual SysResult CreateExclusive(const std::string& name) = 0;
+  // Opens name for reading only when it is a regular file, without following a symlink at it
+  // and without waiting (as opening a FIFO would), and gives the kind of what stands there;
+  // anything else is left unopened. An error, ENOENT's kind among them, as of opening.
+  virtual OpenedRegularFile OpenRegularForReading(const std::string& name) = 0;
   // Failures as of writing.
   virtual SysResult Remove(const std::string& name) = 0;
   // Brings the entries of the directory that holds name, the files created and removed in it,
@@ -94,7 +111,7 @@ public:
   virtual std::string ResolvedName(const std::string& name) = 0;
   // How many names (hard links) the open file has; nothing when the system can't tell.
   virtual std::optional<std::uint64_t> LinkCount(int handle) = 0;
-  // Whether an error of CreateNew says that something has the name already: a file, a link,
+  // Whether an error of a creation says that something has the name already: a file, a link,
   // a directory or a FIFO.
   virtual bool IsNameTaken(int error) const = 0;
 };

@@ -29,7 +29,8 @@ template <typename Call> SysResult CallOnce(Call call) {
   }
 }
 
-// Brings the entries of a directory, the files created and removed in it, to the medium.
+// Brings the entries of a directory, the files created and removed in it, to the medium. A
+// file system that can't synchronise a directory (EINVAL) keeps its names some other way.
 SysResult SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -37,7 +38,31 @@ SysResult SyncDirectory(const std::string& directory) {
   }
   const SysResult synced = CallOnce([&] { return ::fsync(fd); });
   ::close(fd);
-  return synced;
+  return synced.error == EINVAL ? SysResult{} : synced;
+}
+
+// Never through a symlink: a program an operator runs as root must not write where another
+// user's link points.
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+constexpr mode_t kReadWriteForAll = 0666;
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) {
+    return FileKind::kRegular;
+  }
+  if (S_ISLNK(mode)) {
+    return FileKind::kSymlink;
+  }
+  if (S_ISFIFO(mode)) {
+    return FileKind::kFifo;
+  }
+  if (S_ISDIR(mode)) {
+    return FileKind::kDirectory;
+  }
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return FileKind::kDevice;
+  }
+  return FileKind::kOther;
 }
 
 // The directory that holds a file of that name, with its slash: "." for a name without one.
@@ -58,17 +83,15 @@ SysResult PosixFileSystem::Open(const std::string& name, FileAccess access) {
 }
 
 // A new name reaches the medium with its directory: until that directory is synchronised, a
-// crash may take the file away however well its own data was brought there. A file system
-// that can't synchronise a directory keeps its names some other way. Whatever has the name
-// already, a link too, refuses the creation: nothing is followed, truncated or waited on.
-SysResult PosixFileSystem::CreateNew(const std::string& name) {
-  const int fd =
-      ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+// crash may take the file away however well its own data was brought there. Whatever has the
+// name already, a link too, refuses the creation: nothing is followed, truncated or waited on.
+SysResult PosixFileSystem::CreateExclusiveAndFlushDirectory(const std::string& name) {
+  const int fd = ::open(name.c_str(), kCreateFlags, kReadWriteForAll);
   if (fd < 0) {
     return {0, errno};
   }
   const SysResult synced = SyncDirectory(DirectoryOf(name));
-  if (synced.Failed() && synced.error != EINVAL) {
+  if (synced.Failed()) {
     ::close(fd);
     return synced;
   }
@@ -110,14 +133,35 @@ void PosixFileSystem::Close(int handle) {
   ::close(handle);
 }
 
-SysResult PosixFileSystem::Create(const std::string& name) {
-  constexpr mode_t kReadWriteForAll = 0666;
-  const int fd =
-      ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, kReadWriteForAll);
+SysResult PosixFileSystem::CreateExclusive(const std::string& name) {
+  const int fd = ::open(name.c_str(), kCreateFlags, kReadWriteForAll);
   if (fd < 0) {
     return {0, errno};
   }
   return {fd, 0};
+}
+
+// Looked at before it is opened, so that a device is never opened at all; what is opened is
+// looked at again, since another name may have been put there in between.
+OpenedRegularFile PosixFileSystem::OpenRegularForReading(const std::string& name) {
+  struct stat status {};
+  if (::lstat(name.c_str(), &status) != 0) {
+    return {{0, errno}, FileKind::kNothing};
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return {{}, KindOf(status.st_mode)};
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    return errno == ELOOP ? OpenedRegularFile{{}, FileKind::kSymlink}
+                          : OpenedRegularFile{{0, errno}, FileKind::kNothing};
+  }
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const FileKind kind = KindOf(status.st_mode);
+    ::close(fd);
+    return {{}, kind};
+  }
+  return {{fd, 0}, FileKind::kRegular};
 }
 
 SysResult PosixFileSystem::Remove(const std::string& name) {

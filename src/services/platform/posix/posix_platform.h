@@ -15,14 +15,15 @@ namespace dockward {
 class PosixFileSystem final : public FileSystem {
 public:
   SysResult Open(const std::string& name, FileAccess access) override;
-  SysResult CreateNew(const std::string& name) override;
+  SysResult CreateExclusiveAndFlushDirectory(const std::string& name) override;
   SysResult ChangeDirectory(const std::string& directory) override;
   std::vector<std::string> ListCurrentDirectory() override;
   SysResult ReadAt(int handle, std::span<std::uint8_t> into, std::int64_t offset) override;
   SysResult WriteAt(int handle, std::span<const std::uint8_t> from, std::int64_t offset) override;
   SysResult Flush(int handle) override;
   void Close(int handle) override;
-  SysResult Create(const std::string& name) override;
+  SysResult CreateExclusive(const std::string& name) override;
+  OpenedRegularFile OpenRegularForReading(const std::string& name) override;
   SysResult Remove(const std::string& name) override;
   SysResult FlushDirectory(const std::string& name) override;
   std::optional<FileIdentity> IdentityOf(int handle) override;

@@ -47,16 +47,9 @@ SysResult WindowsFileSystem::Open(const std::string& name, FileAccess access) {
   return Keep(handle);
 }
 
-// NTFS keeps a new name in its own journal: bringing the file's data to the medium is enough. A
-// link at the name is the name taken, never a way to another file.
-SysResult WindowsFileSystem::CreateNew(const std::string& name) {
-  const HANDLE handle =
-      CreateFileW(WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return LastError();
-  }
-  return Keep(handle);
+// NTFS keeps a new name in its own journal: bringing the file's data to the medium is enough.
+SysResult WindowsFileSystem::CreateExclusiveAndFlushDirectory(const std::string& name) {
+  return CreateExclusive(name);
 }
 
 SysResult WindowsFileSystem::ChangeDirectory(const std::string& directory) {
@@ -74,13 +67,43 @@ SysResult WindowsFileSystem::Keep(WindowsHandle handle) {
   return {static_cast<std::int64_t>(open_.size() - 1), 0};
 }
 
-SysResult WindowsFileSystem::Create(const std::string& name) {
-  const HANDLE handle = CreateFileW(WideText(name).c_str(), GENERIC_WRITE, kShareEverything,
-                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+// A reparse point at the name (a symlink, a junction) is the name itself, never followed, and
+// makes the creation fail as any file there does.
+SysResult WindowsFileSystem::CreateExclusive(const std::string& name) {
+  const HANDLE handle =
+      CreateFileW(WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return LastError();
   }
   return Keep(handle);
+}
+
+// The attributes tell a reparse point and a directory without opening them; what is opened is
+// a file on a disk only, not a device or a pipe that took the name.
+OpenedRegularFile WindowsFileSystem::OpenRegularForReading(const std::string& name) {
+  const std::wstring wide = WideText(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return {LastError(), FileKind::kNothing};
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return {{}, FileKind::kSymlink};
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {{}, FileKind::kDirectory};
+  }
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareEverything, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return {LastError(), FileKind::kNothing};
+  }
+  const DWORD type = GetFileType(handle);
+  if (type != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return {{}, type == FILE_TYPE_PIPE ? FileKind::kFifo : FileKind::kDevice};
+  }
+  return {Keep(handle), FileKind::kRegular};
 }
 
 SysResult WindowsFileSystem::Remove(const std::string& name) {

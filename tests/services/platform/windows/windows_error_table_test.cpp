@@ -106,7 +106,7 @@ public:
     const int error = open_errors[static_cast<std::size_t>(access)];
     return error != 0 ? SysResult{0, error} : SysResult{kHandle, 0};
   }
-  SysResult CreateNew(const std::string&) override { return {}; }
+  SysResult CreateExclusiveAndFlushDirectory(const std::string&) override { return {}; }
   SysResult ChangeDirectory(const std::string&) override { return {}; }
   std::vector<std::string> ListCurrentDirectory() override { return {}; }
   SysResult ReadAt(int, std::span<std::uint8_t>, std::int64_t) override { return {0, read_error}; }
@@ -117,7 +117,10 @@ public:
   SysResult Flush(int) override { return {0, flush_error}; }
   void Close(int) override { ++closes; }
   // The tests here open, read and write the data file alone.
-  SysResult Create(const std::string&) override { return {0, kNotSupported}; }
+  SysResult CreateExclusive(const std::string&) override { return {0, kNotSupported}; }
+  OpenedRegularFile OpenRegularForReading(const std::string&) override {
+    return {{0, kNotSupported}, FileKind::kNothing};
+  }
   SysResult Remove(const std::string&) override { return {0, kNotSupported}; }
   SysResult FlushDirectory(const std::string&) override { return {0, kNotSupported}; }
   std::optional<FileIdentity> IdentityOf(int) override { return std::nullopt; }
