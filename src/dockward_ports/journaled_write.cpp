@@ -7,6 +7,7 @@
 #include "dockward_ports/problem_report.h"
 #include "dockward_ports/recovery.h"
 #include "dockward_ports/signal_hold.h"
+#include "dockward_ports/undo_file_creation.h"
 #include "services/error.h"
 
 #include <algorithm>
@@ -150,7 +151,9 @@ void WriteAndCommit(DataFile& file, const std::vector<FieldWrite>& writes) {
   if (const int number = RemoveJournalEntry(*file.files, name); number != 0) {
     PutBackAndRaise(file, writes, stored, number);
   }
-  // The commit point is passed: nothing may be put back from here on.
+  // The commit point is passed: nothing may be put back from here on, and the undo file is
+  // the way back.
+  KeepUndoFileOfTheRun();
   if (const int number = FlushDirectoryOf(*file.files, name); number != 0) {
     RaiseError(number, file.name + ": " + NumberedErrorText(number) +
                            " after every change was written; the removal of " + name +

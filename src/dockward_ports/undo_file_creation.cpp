@@ -46,6 +46,12 @@ void CreateUndoFile(FileSystem& files, std::string_view where, const std::string
   }
 }
 
+void KeepUndoFileOfTheRun() {
+  if (current_watch != nullptr) {
+    current_watch->created_.clear();
+  }
+}
+
 UndoFileWatch::UndoFileWatch(FileSystem& files) : files_(files), outer_(current_watch) {
   current_watch = this;
 }

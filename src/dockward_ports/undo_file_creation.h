@@ -17,6 +17,10 @@ namespace dockward::ports {
 void CreateUndoFile(FileSystem& files, std::string_view where, const std::string& name,
                     std::string_view text);
 
+// Past the commit point the run's changes are on the disk, whatever fails after: the undo file
+// it created is then the way back to the file as it was, and stays whatever the run's status.
+void KeepUndoFileOfTheRun();
+
 // One run's watch over the undo file it creates, from the run's start to its end: a run that
 // fails removes it again, so that the same command can be run again, and one that succeeds
 // keeps it, empty too where nothing changed. Only the file that CreateUndoFile created during
@@ -34,6 +38,7 @@ public:
 private:
   friend void CreateUndoFile(FileSystem& files, std::string_view where, const std::string& name,
                              std::string_view text);
+  friend void KeepUndoFileOfTheRun();
 
   FileSystem& files_;
   std::string created_;

@@ -27,11 +27,13 @@ constexpr std::string_view kJournal = "cxdata.dat-journal";
 class TransactionTest : public PortsRunFixture {
 protected:
   // Three fields of two ports.
-  int ApplyBatch() {
+  int ApplyBatch(std::vector<const char*> options = {}) {
     std::ofstream(dir_.File("in.jsonl"), std::ios::binary)
         << "{\"port\":5,\"fuel_ore_on_hand\":900,\"name\":\"Beta\"}\n"
            "{\"port\":7,\"organics_on_hand\":50}\n";
-    return Run({"apply", "-v", "in.jsonl"});
+    std::vector<const char*> arguments = {"apply", "-v", "in.jsonl"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return Run(arguments);
   }
   bool JournalLeft() const { return std::filesystem::exists(dir_.File(std::string(kJournal))); }
   // Writes bytes at the 1-based position of port's field, as another program would.
@@ -403,6 +405,33 @@ TEST_F(TransactionTest, TheJournalsRemovalIsTheCommitPoint) {
   EXPECT_NE(DataFileBytes(), before_);
   EXPECT_FALSE(JournalLeft());
   EXPECT_EQ(files_.writes.size(), 4U);
+}
+
+// The undo file of a run that failed is taken away, so that the same command can run again;
+// past the commit point the changes are on the disk, and it is their way back.
+TEST_F(TransactionTest, TheUndoFileStaysExactlyWhenTheChangesWereWritten) {
+  ASSERT_EQ(Run({"show", "5,7", "--json"}), 0);
+  const std::string shown_before = out_;
+  files_ = {};
+  files_.write_error = EIO;
+  files_.write_error_from = 2;
+  files_.write_error_to = 2;
+  EXPECT_EQ(ApplyBatch({"--undo", "u.jsonl"}), 25);
+  EXPECT_EQ(DataFileBytes(), before_);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("u.jsonl")));
+  files_ = {};
+  EXPECT_EQ(Run({"show", "5"}), 0);
+
+  files_ = {};
+  files_.directory_flush_error = EIO;
+  files_.directory_flush_error_from = 2;
+  EXPECT_EQ(ApplyBatch({"--undo", "u.jsonl"}), 25);
+  EXPECT_NE(DataFileBytes(), before_);
+  ASSERT_TRUE(std::filesystem::exists(dir_.File("u.jsonl")));
+  files_ = {};
+  EXPECT_EQ(Run({"apply", "u.jsonl"}), 0) << err_;
+  EXPECT_EQ(Run({"show", "5,7", "--json"}), 0);
+  EXPECT_EQ(out_, shown_before);
 }
 
 // Putting back restores exactly what the writes stored: the writes before the failure, and of
