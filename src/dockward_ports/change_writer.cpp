@@ -127,7 +127,7 @@ void TellChanges(const PortBook& book, const Outputs& outputs, const WriteMode& 
                                 (ports == 1 ? " port, " : " ports, ") + std::to_string(fields) +
                                 (fields == 1 ? " field " : " fields ") +
                                 (mode.dry_run ? "to write" : "written");
-    ReportProblem(outputs.err, summary);
+    ReportSummary(outputs.err, summary);
   }
   if (failed && !mode.dry_run) {
     RaiseError(reader_gone ? kReaderGone : kOutputFailed,

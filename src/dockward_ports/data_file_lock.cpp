@@ -33,7 +33,7 @@ DataFileLock::DataFileLock(DataFile& file, ScriptOutput* err) : file_(file) {
   if (TakeLock(file_, kQuietWaitMs)) {
     return;
   }
-  ReportProblem(err, "waiting for another dockward-ports run to finish with " + file_.name);
+  ReportNote(err, "waiting for another dockward-ports run to finish with " + file_.name);
   err->Flush();
   if (!TakeLock(file_, kLongestWaitMs - kQuietWaitMs)) {
     RaiseError(errors::kPathFileAccess, "another dockward-ports run held " + file_.name +

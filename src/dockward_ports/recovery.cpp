@@ -132,7 +132,7 @@ JournalRecovery RecoverJournal(DataFile& file, ScriptOutput* err) {
   }
   RemoveJournal(file, name);
   for (const std::string& note : recovery.notes) {
-    ReportProblem(err, note);
+    ReportNote(err, note);
   }
   return recovery;
 }
