@@ -5,8 +5,8 @@
 
 #include "datafile_builder/data_file_builder.h"
 #include "datafile_builder/file_bytes.h"
-#include "dockward_ports/exit_status.h"
-#include "dockward_ports/run.h"
+#include "dockward_ports/command_line/run.h"
+#include "dockward_ports/output/exit_status.h"
 #include "fuzz_checks.h"
 #include "memory_file_system.h"
 #include "sample_data/sample_file.h"

@@ -1,5 +1,5 @@
-#include "dockward_ports/exit_status.h"
-#include "dockward_ports/run.h"
+#include "dockward_ports/command_line/run.h"
+#include "dockward_ports/output/exit_status.h"
 #include "services/error.h"
 #include "services/platform/native_platform.h"
 

@@ -10,8 +10,8 @@
 // values, so the test is built where the file system speaks errno: the POSIX builds.
 
 #include "datafile_builder/data_file_builder.h"
+#include "dockward_ports/command_line/run.h"
 #include "dockward_ports/ports_run_fixture.h"
-#include "dockward_ports/run.h"
 #include "support/captured_script_streams.h"
 #include "support/case_names.h"
 #include "support/crash_file_system.h"

@@ -4,7 +4,7 @@
 // call and fails where a test asks: ports 5, 6 and 7 hold one sound trading record.
 
 #include "datafile_builder/data_file_builder.h"
-#include "dockward_ports/run.h"
+#include "dockward_ports/command_line/run.h"
 #include "dockward_ports/trading_port.h"
 #include "support/captured_script_streams.h"
 #include "support/temp_dir.h"

@@ -4,8 +4,8 @@
 // is built where the file system speaks errno: the POSIX builds, which include unistd.h.
 
 #include "datafile_builder/data_file_layout.h"
+#include "dockward_ports/command_line/subcommand_registry.h"
 #include "dockward_ports/ports_run_fixture.h"
-#include "dockward_ports/subcommand_registry.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // the POSIX builds.
 
 #include "datafile_builder/data_file_layout.h"
-#include "dockward_ports/journal.h"
 #include "dockward_ports/ports_run_fixture.h"
+#include "dockward_ports/transaction/journal.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -9,8 +9,8 @@
 //   ports_tables lists
 
 #include "datafile/writable_fields.h"
-#include "dockward_ports/command_line.h"
-#include "dockward_ports/subcommand_registry.h"
+#include "dockward_ports/command_line/command_line.h"
+#include "dockward_ports/command_line/subcommand_registry.h"
 
 #include <cstdio>
 #include <fstream>

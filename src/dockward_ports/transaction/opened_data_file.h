@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dockward_ports/output/script_output.h"
+#include "dockward_ports/transaction/recovery.h"
+#include "services/file/data_file.h"
+#include "services/platform/platform.h"
+
+#include <utility>
+
+namespace dockward::ports {
+
+// The data file of the current directory, opened exactly as dockward opens it (whatever the
+// case of its name, with the same fall-backs of access, never created) and closed when the
+// subcommand is done with it; the runner opens it, through DataFileAccess, for every subcommand
+// that uses it. A journal that a run cut short left beside it is dealt with first, saying so
+// on err, so that no subcommand sees the half of a run's changes.
+class OpenedDataFile {
+public:
+  OpenedDataFile(FileSystem& files, ScriptOutput* err);
+
+  DataFile& File() { return open_.file; }
+  // What was found at the journal's name, and done with it.
+  const JournalRecovery& Recovery() const { return recovery_; }
+
+private:
+  // Closed also when dealing with the journal fails.
+  struct ClosedAtEnd {
+    DataFile file;
+    explicit ClosedAtEnd(DataFile opened) : file(std::move(opened)) {}
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+    ~ClosedAtEnd() { CloseDataFile(file); }
+  };
+
+  ClosedAtEnd open_;
+  JournalRecovery recovery_;
+};
+
+} // namespace dockward::ports

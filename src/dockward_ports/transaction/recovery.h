@@ -1,0 +1,41 @@
+#pragma once
+
+// Putting back what a run that was cut short left half written, from its journal.
+
+#include "dockward_ports/output/script_output.h"
+#include "dockward_ports/transaction/journal.h"
+#include "services/file/data_file.h"
+
+#include <string>
+#include <vector>
+
+namespace dockward::ports {
+
+// What was found at the journal's name, and done with it.
+enum class JournalFound {
+  kNone,
+  // Removed: every field as the run found it, put back where it was not, or left where
+  // another program has written it since.
+  kDealtWith,
+  kTorn,
+  // Left untouched: no run may write beside it.
+  kNotAJournal,
+};
+
+struct JournalRecovery {
+  JournalFound found = JournalFound::kNone;
+  // One line each of what was done, as err and check tell it.
+  std::vector<std::string> notes;
+};
+
+// Finds what stands at the journal's name beside file and deals with it: a whole journal's
+// fields are put back where the run's writes reached, a torn one is removed, and either way the
+// notes go to err. Anything else is left untouched, without a note: writing is then refused
+// (see RefuseBesideNoJournal). The caller holds the lock. A failure raises its number, and the
+// journal stays for the next run.
+JournalRecovery RecoverJournal(DataFile& file, ScriptOutput* err);
+
+// Raises 75, naming what stands at the journal's name, where it is no journal.
+void RefuseBesideNoJournal(const DataFile& file, const JournalRecovery& recovery);
+
+} // namespace dockward::ports
