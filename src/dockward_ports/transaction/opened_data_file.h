@@ -1,13 +1,31 @@
 #pragma once
 
 #include "dockward_ports/output/script_output.h"
-#include "dockward_ports/transaction/recovery.h"
 #include "services/file/data_file.h"
 #include "services/platform/platform.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace dockward::ports {
+
+// What was found at the journal's name, and done with it.
+enum class JournalFound {
+  kNone,
+  // Removed: every field as the run found it, put back where it was not, or left where
+  // another program has written it since.
+  kDealtWith,
+  kTorn,
+  // Left untouched: no run may write beside it.
+  kNotAJournal,
+};
+
+struct JournalRecovery {
+  JournalFound found = JournalFound::kNone;
+  // One line each of what was done, as err and check tell it.
+  std::vector<std::string> notes;
+};
 
 // The data file of the current directory, opened exactly as dockward opens it (whatever the
 // case of its name, with the same fall-backs of access, never created) and closed when the

@@ -4,29 +4,13 @@
 
 #include "dockward_ports/output/script_output.h"
 #include "dockward_ports/transaction/journal.h"
+#include "dockward_ports/transaction/opened_data_file.h"
 #include "services/file/data_file.h"
 
 #include <string>
 #include <vector>
 
 namespace dockward::ports {
-
-// What was found at the journal's name, and done with it.
-enum class JournalFound {
-  kNone,
-  // Removed: every field as the run found it, put back where it was not, or left where
-  // another program has written it since.
-  kDealtWith,
-  kTorn,
-  // Left untouched: no run may write beside it.
-  kNotAJournal,
-};
-
-struct JournalRecovery {
-  JournalFound found = JournalFound::kNone;
-  // One line each of what was done, as err and check tell it.
-  std::vector<std::string> notes;
-};
 
 // Finds what stands at the journal's name beside file and deals with it: a whole journal's
 // fields are put back where the run's writes reached, a torn one is removed, and either way the
