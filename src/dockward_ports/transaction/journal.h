@@ -10,10 +10,11 @@
 //   1. The journal is created exclusively, never through a symlink, written whole and flushed.
 //   2. Its directory is flushed: the journal's name is on the disk.
 //   3. The undo file, where the run has one, is written whole and flushed, with its directory.
-//   4. The records the run writes are read again and compared with the old bytes the journal
-//      holds: a difference is another program's write since the run's reading, and the journal
-//      (and undo file) are removed and the run begins again from its reading, at most three
-//      times.
+//   4. The records the run writes are read again and compared, whole, with the bytes its
+//      plan was made from (a field it doesn't write may still break a rule with one it does):
+//      a difference is another program's write since the run's reading, and the journal (and
+//      undo file) are removed and the run is planned again from the records as they then
+//      stand, at most three times.
 //   5. The fields are written, in file order.
 //   6. The data file is flushed: every new byte is on the disk.
 //   7. The journal is removed. THE COMMIT POINT: once the removal has succeeded, the run is
