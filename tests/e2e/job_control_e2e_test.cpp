@@ -102,10 +102,10 @@ TEST_P(StopFromOutsideE2eTest, LeavesTheTerminalToTheShellAndTheAnswerGoesOnAfte
   const int key_waits = KeyWaits(screen_);
   screen_.Type("\r");
   ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
-  // The shell wrote below the answer meanwhile: the answer goes on below what it wrote.
+  // The shell wrote below the answer meanwhile: the question and the answer go on below it.
   const ScreenPosition cursor = screen_.Cursor();
-  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), "9") << screen_.TrimmedScreenText();
-  EXPECT_EQ(cursor.col, 2);
+  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), " > 9") << screen_.TrimmedScreenText();
+  EXPECT_EQ(cursor.col, 5);
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
 }
 
@@ -158,7 +158,8 @@ TEST_F(JobControlE2eTest, AfterAResumeTheCursorStaysInsideTheAnswer) {
 }
 
 // A process group that no shell could continue is not stopped by the system: the program, the
-// leader of the terminal's session here, puts the terminal back and takes it again at once.
+// leader of the terminal's session here, puts the terminal back and takes it again at once. The
+// line was ended for a shell's report, so the answer goes on below, behind its question.
 TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
   WriteDataFile(StopTestPort());
   Start();
@@ -170,7 +171,8 @@ TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
 
   // The cursor was shown once as the terminal was put back, and once for the next key.
   ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 2));
-  EXPECT_EQ(screen_.Cursor(), cursor);
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{cursor.row + 1, cursor.col}));
+  EXPECT_TRUE(RowShows(screen_, cursor.row + 1, {{" > ", 1}, {"9", 11}}));
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
 }
 
@@ -310,8 +312,8 @@ TEST_P(ResumeE2eTest, DrawsTheAnswerAgainBelowTheShellAndGoesOn) {
   // it; the screen scrolled once for it then.
   const int row = std::min(fg_row + 1, PtyScreen::kRows - 1);
   EXPECT_EQ(TrimRight(screen_.RowText(row - 1)), "$ fg") << screen_.TrimmedScreenText();
-  EXPECT_TRUE(RowShows(screen_, row, {{"9", 11}})) << screen_.TrimmedScreenText();
-  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{row, 2}));
+  EXPECT_TRUE(RowShows(screen_, row, {{" > ", 1}, {"9", 11}})) << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{row, 5}));
   EXPECT_TRUE(screen_.CursorVisible());
   EXPECT_EQ(screen_.SttySettings(), program_modes);
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
@@ -412,7 +414,7 @@ TEST_F(ResumeE2eTest, WithRedirectedInputTheScreenScrollsAfterFgAsBefore) {
   ASSERT_NE(fg, rows.end()) << screen_.TrimmedScreenText();
   const std::vector<std::string> after_fg(fg + 1, rows.end());
   ASSERT_GE(after_fg.size(), 20U) << screen_.TrimmedScreenText();
-  EXPECT_EQ(after_fg[0], "123") << screen_.TrimmedScreenText();
+  EXPECT_EQ(after_fg[0], " > 123") << screen_.TrimmedScreenText();
   EXPECT_EQ(after_fg[1], "") << screen_.TrimmedScreenText();
   EXPECT_EQ(after_fg[2], "[A] PortName : Alpha Base") << screen_.TrimmedScreenText();
   EXPECT_EQ(after_fg[6], "[E] Ore On Hand : 123") << screen_.TrimmedScreenText();

@@ -112,11 +112,11 @@ TEST_P(ResizeE2eTest, WhileStoppedTheAnswerGoesOnBelowTheShellAtTheNewSize) {
   ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << screen_.TrimmedScreenText();
   const ScreenPosition cursor = screen_.Cursor();
   EXPECT_EQ(TrimRight(screen_.RowText(cursor.row - 1)), "$ fg") << screen_.TrimmedScreenText();
-  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), "12") << screen_.TrimmedScreenText();
-  EXPECT_EQ(cursor.col, 2);
+  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), " > 12") << screen_.TrimmedScreenText();
+  EXPECT_EQ(cursor.col, 5);
   const int row = cursor.row;
   TypeKeys("3", 1);
-  EXPECT_TRUE(RowShows(screen_, row, {{"13", 11}})) << screen_.TrimmedScreenText();
+  EXPECT_TRUE(RowShows(screen_, row, {{" > ", 1}, {"13", 11}})) << screen_.TrimmedScreenText();
   TypeKeys(keys::kEnter, 1);
   ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
   EXPECT_EQ(screen_.Cursor().row, screen_.Rows() - 1) << screen_.TrimmedScreenText();

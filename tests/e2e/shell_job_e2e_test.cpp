@@ -126,7 +126,8 @@ protected:
     return ::testing::AssertionSuccess();
   }
 
-  // After fg the answer is drawn again below what the shell wrote, and the next key goes on
+  // After fg the answer is drawn again behind its question below what the shell wrote, and the
+  // next key goes on
   // with it. A job that bash continued in the background and that stops again just as fg gives
   // it the terminal is reported stopped at once, as one stopped by a read from the background
   // would be; a person types fg again then, and so does the test, once, and says so.
@@ -148,8 +149,9 @@ protected:
         << screen_.TrimmedScreenText();
     ASSERT_TRUE(WaitUntil(screen_, [&] { return !screen_.Echoes(); }));
     const ScreenPosition cursor = screen_.Cursor();
-    EXPECT_TRUE(RowShows(screen_, cursor.row, {{"9", 11}})) << screen_.TrimmedScreenText();
-    EXPECT_EQ(cursor.col, 2);
+    EXPECT_TRUE(RowShows(screen_, cursor.row, {{" > ", 1}, {"9", 11}}))
+        << screen_.TrimmedScreenText();
+    EXPECT_EQ(cursor.col, 5);
     EXPECT_NE(screen_.RowText(cursor.row - 1).find("dockward 5"), std::string::npos)
         << screen_.TrimmedScreenText();
     EXPECT_TRUE(screen_.CursorVisible());
@@ -378,7 +380,7 @@ TEST_P(ShellKeysFromAPipeE2eTest, CtrlZStopsTheRunAndFgTakesItUp) {
   keys_ = -1;
   ASSERT_TRUE(WaitForPrompts(Prompts() + 1));
   ASSERT_TRUE(screen_.WaitForText("[E] Ore On Hand : 123 ")) << screen_.TrimmedScreenText();
-  const int answer = LastRowStartingWith(screen_, "123");
+  const int answer = LastRowStartingWith(screen_, " > 123");
   ASSERT_GT(answer, 0) << screen_.TrimmedScreenText();
   EXPECT_NE(screen_.RowText(answer - 1).find("dockward 5"), std::string::npos)
       << screen_.TrimmedScreenText();

@@ -46,7 +46,7 @@ Key Keyboard::NextKey() {
   // after the screen has been set up again.
   const Key key = NextStreamKey();
   const std::optional<Key> change =
-      screen_ != nullptr ? KeyOfChange(screen_->CheckChanged()) : std::nullopt;
+      screen_ != nullptr ? KeyOfChange(screen_->ConsumeChange()) : std::nullopt;
   if (change) {
     held_key_ = key;
     return *change;
@@ -61,26 +61,42 @@ void Keyboard::DiscardTypeAhead() {
   }
   terminal_->DiscardTypeAhead();
   pending_.clear();
+  held_key_.reset();
 }
 
 // ---- Terminal ------------------------------------------------------------------------------
 
 // The wait ends without a byte when the run continues after a stop or the terminal changes its
-// size; otherwise the terminal has gone away and the input has ended.
+// size; otherwise the terminal has gone away and the input has ended. Every change is told
+// before the next key, also one that came in while the key was read or the last change was
+// handled, so that no key is drawn for a screen that is no longer there.
 Key Keyboard::NextTerminalKey() {
+  if (const std::optional<Key> change = KeyOfChange(terminal_->ConsumeChange())) {
+    return *change;
+  }
+  if (held_key_) {
+    const Key key = *held_key_;
+    held_key_.reset();
+    return key;
+  }
   if (pending_.empty() && !AwaitTerminalByte()) {
-    if (const std::optional<Key> change = KeyOfChange(terminal_->CheckChanged())) {
+    if (const std::optional<Key> change = KeyOfChange(terminal_->ConsumeChange())) {
       return *change;
     }
     RaiseError(errors::kInputPastEnd);
   }
-  return DecodePendingKey();
+  const Key key = DecodePendingKey();
+  if (const std::optional<Key> change = KeyOfChange(terminal_->ConsumeChange())) {
+    held_key_ = key;
+    return *change;
+  }
+  return key;
 }
 
 // The run is ending when this is asked: a terminal that has gone away just ends the wait.
 TerminalChange Keyboard::WaitForKeyPress() {
   if (pending_.empty() && !AwaitTerminalByte()) {
-    return terminal_->CheckChanged();
+    return terminal_->ConsumeChange();
   }
   static_cast<void>(DecodePendingKey());
   return TerminalChange::kNone;
