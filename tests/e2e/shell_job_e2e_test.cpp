@@ -33,6 +33,8 @@ struct Shell {
 
 const Shell kBash{"Bash", {"bash", "--norc", "--noprofile", "-i"}};
 const Shell kZsh{"Zsh", {"zsh", "-f", "+o", "promptsp", "-i"}};
+// Debian's dash, which doesn't set its own modes back when a job stops.
+const Shell kDash{"Dash", {"dash", "-i"}};
 
 // The directory of the built dockward, so that the command typed is the one a person types.
 std::string BinaryDirectory() {
@@ -57,7 +59,8 @@ protected:
     program.working_directory = dir_.Path();
     program.environment = {{"PS1", std::string(kShellPrompt)},
                            {"PATH", BinaryDirectory() + ":" + std::getenv("PATH")},
-                           {"HISTFILE", ""}};
+                           {"HISTFILE", ""},
+                           {"ENV", ""}};
     screen_.Start(program);
     ASSERT_TRUE(WaitForPrompts(1)) << screen_.TrimmedScreenText();
   }
@@ -131,10 +134,10 @@ protected:
   // with it. A job that bash continued in the background and that stops again just as fg gives
   // it the terminal is reported stopped at once, as one stopped by a read from the background
   // would be; a person types fg again then, and so does the test, once, and says so.
-  void TypeFgAndGoOn(const std::string& fg = "fg") {
+  void TypeFgAndGoOn(const std::string& fg = "fg", const std::string& line_end = "\r") {
     const int key_waits = KeyWaits(screen_);
     const int prompts = Prompts();
-    screen_.Type(fg + "\r");
+    screen_.Type(fg + line_end);
     ASSERT_TRUE(
         WaitUntil(screen_, [&] { return KeyWaits(screen_) > key_waits || Prompts() > prompts; }))
         << "the program did not take the terminal again:\n"
@@ -142,7 +145,7 @@ protected:
     if (KeyWaits(screen_) == key_waits) {
       std::cout << "[   NOTE   ] stopped again as fg gave it the terminal; fg once more\n";
       RecordProperty("fg_again", 1);
-      screen_.Type(fg + "\r");
+      screen_.Type(fg + line_end);
     }
     ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1))
         << "the program did not take the terminal again:\n"
@@ -152,7 +155,11 @@ protected:
     EXPECT_TRUE(RowShows(screen_, cursor.row, {{" > ", 1}, {"9", 11}}))
         << screen_.TrimmedScreenText();
     EXPECT_EQ(cursor.col, 5);
-    EXPECT_NE(screen_.RowText(cursor.row - 1).find("dockward 5"), std::string::npos)
+    // Below what fg wrote: on the next row, or one further where a shell whose line ends a
+    // SIGSTOP left untranslated left the cursor behind its text.
+    const int fg_report = LastRowContaining(screen_, "dockward 5");
+    EXPECT_TRUE(fg_report == cursor.row - 1 || (line_end == "\n" && fg_report == cursor.row - 2 &&
+                                                TrimRight(screen_.RowText(cursor.row - 1)).empty()))
         << screen_.TrimmedScreenText();
     EXPECT_TRUE(screen_.CursorVisible());
   }
@@ -399,6 +406,131 @@ INSTANTIATE_TEST_SUITE_P(Shells, ShellKeysFromAPipeE2eTest,
                          [](const auto& case_info) {
                            return std::string(case_info.param.shell.name) +
                                   (case_info.param.background_first ? "ThroughBg" : "");
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// dash sets none of its own modes back when a job stops: after SIGSTOP it reads its next line in
+// the program's modes, which neither end its input nor turn Enter into a line feed. The line is
+// ended with Ctrl-J then.
+
+TEST_F(ShellJobE2eTest, DashLeftWithTheProgramsModesBySigstopWaitsForFgEndedWithCtrlJ) {
+  ASSERT_NO_FATAL_FAILURE(StartShell(kDash));
+  ASSERT_NO_FATAL_FAILURE(RunDockwardAndTypeHalfAnAnswer());
+  const int prompts = Prompts();
+  kill(job_, SIGSTOP);
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(job_) == 'T'; }));
+  ASSERT_TRUE(WaitForPrompts(prompts + 1));
+  // A shell that read the end of its input would be gone by now, and its job hung up.
+  screen_.Pause(300);
+  ASSERT_TRUE(screen_.Running()) << screen_.TrimmedScreenText();
+  ASSERT_EQ(ProcessState(job_), 'T');
+
+  ASSERT_NO_FATAL_FAILURE(TypeFgAndGoOn("fg", "\n"));
+  ASSERT_NO_FATAL_FAILURE(FinishTheEditAndQuit());
+}
+
+// ---------------------------------------------------------------------------------------------
+// bg and fg typed ahead in one write: the run continued in the background finds the terminal
+// given back by fg, which sends no SIGCONT to a job it believes running, before it would stop;
+// it is taken back at the first fg every time.
+
+struct RepeatedShell {
+  Shell shell;
+  int repeat = 0;
+};
+
+void PrintTo(const RepeatedShell& repeated, std::ostream* os) {
+  *os << repeated.shell.name << " " << repeated.repeat;
+}
+
+std::vector<RepeatedShell> Repeated(const Shell& shell, int times) {
+  std::vector<RepeatedShell> cases;
+  for (int repeat = 1; repeat <= times; ++repeat) {
+    cases.push_back({shell, repeat});
+  }
+  return cases;
+}
+
+class ShellBgFgInOneWriteE2eTest : public ShellJobE2eTest,
+                                   public ::testing::WithParamInterface<RepeatedShell> {};
+
+TEST_P(ShellBgFgInOneWriteE2eTest, TakesTheTerminalBackAtTheFirstFg) {
+  ASSERT_NO_FATAL_FAILURE(StartShell(GetParam().shell));
+  ASSERT_NO_FATAL_FAILURE(RunDockwardAndTypeHalfAnAnswer());
+  const int prompts = Prompts();
+  kill(job_, SIGTSTP);
+  ASSERT_TRUE(StopsAndTheShellPrompts(prompts, true));
+  const int key_waits = KeyWaits(screen_);
+
+  screen_.Type("bg\rfg\r");
+
+  ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << "not taken back at the first fg:\n"
+                                                       << screen_.TrimmedScreenText();
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return !screen_.Echoes(); }));
+  EXPECT_NE(ProcessState(job_), 'T');
+  const ScreenPosition cursor = screen_.Cursor();
+  EXPECT_TRUE(RowShows(screen_, cursor.row, {{" > ", 1}, {"9", 11}}))
+      << screen_.TrimmedScreenText();
+  ASSERT_NO_FATAL_FAILURE(FinishTheEditAndQuit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, ShellBgFgInOneWriteE2eTest, ::testing::ValuesIn([] {
+                           std::vector<RepeatedShell> cases = Repeated(kBash, 20);
+                           for (const RepeatedShell& zsh : Repeated(kZsh, 10)) {
+                             cases.push_back(zsh);
+                           }
+                           return cases;
+                         }()),
+                         [](const auto& case_info) {
+                           return std::string(case_info.param.shell.name) +
+                                  std::to_string(case_info.param.repeat);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Keys typed ahead in one write, while the shell's modes turned each Enter into a line feed: at
+// the start of the run, and with fg after a stop. Each Enter ends its line.
+
+struct TypeAheadCase {
+  Shell shell;
+  bool after_a_stop = false;
+};
+
+void PrintTo(const TypeAheadCase& type_ahead, std::ostream* os) {
+  *os << type_ahead.shell.name << (type_ahead.after_a_stop ? " after a stop" : "");
+}
+
+class ShellTypeAheadE2eTest : public ShellJobE2eTest,
+                              public ::testing::WithParamInterface<TypeAheadCase> {};
+
+TEST_P(ShellTypeAheadE2eTest, EveryEnterTypedAheadEndsItsLine) {
+  ASSERT_NO_FATAL_FAILURE(StartShell(GetParam().shell));
+  PortFields edited = StopTestPort();
+  if (GetParam().after_a_stop) {
+    ASSERT_NO_FATAL_FAILURE(RunDockwardAndTypeHalfAnAnswer());
+    const int prompts = Prompts();
+    kill(job_, SIGTSTP);
+    ASSERT_TRUE(StopsAndTheShellPrompts(prompts, true));
+    screen_.Type("fg\r8\rq\r");
+    edited.on_hand[0] = 98;
+  } else {
+    screen_.Type("dockward 5\rf\r456\rq\r");
+    edited.on_hand[1] = 456;
+  }
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return SessionMembers(screen_.ChildPid()).size() == 1; }))
+      << "the run waits on:\n"
+      << screen_.TrimmedScreenText();
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo \"ended with $?\""));
+  EXPECT_TRUE(screen_.WaitForText("ended with 0")) << screen_.TrimmedScreenText();
+  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
+            std::vector<std::size_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, ShellTypeAheadE2eTest,
+                         ::testing::Values(TypeAheadCase{kZsh, false}, TypeAheadCase{kZsh, true},
+                                           TypeAheadCase{kDash, false}, TypeAheadCase{kDash, true}),
+                         [](const auto& case_info) {
+                           return std::string(case_info.param.shell.name) +
+                                  (case_info.param.after_a_stop ? "AfterAStop" : "AtTheStart");
                          });
 
 } // namespace
