@@ -11,6 +11,9 @@ namespace dockward::test {
 // when there is no such process.
 char ProcessState(pid_t pid);
 
+// The process group in the foreground of pid's controlling terminal; -1 when it has none.
+pid_t TerminalForeground(pid_t pid);
+
 // The first child of pid; -1 while it has none.
 pid_t ChildOf(pid_t pid);
 

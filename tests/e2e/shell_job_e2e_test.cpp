@@ -42,15 +42,6 @@ std::string BinaryDirectory() {
   return binary.substr(0, binary.rfind('/'));
 }
 
-int CountOf(const std::string& text, std::string_view part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
-
 class ShellJobE2eTest : public DockwardTest {
 protected:
   void StartShell(const Shell& shell) {
@@ -174,10 +165,7 @@ protected:
     ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("q"));
     ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo \"ended with $?\""));
     EXPECT_TRUE(screen_.WaitForText("ended with 0")) << screen_.TrimmedScreenText();
-    PortFields edited = StopTestPort();
-    edited.on_hand[0] = 98;
-    EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
-              std::vector<std::size_t>{});
+    EXPECT_TRUE(OnlyTheOreOnHandChangedTo(98));
     EXPECT_EQ(SessionMembers(screen_.ChildPid()), std::vector<pid_t>{screen_.ChildPid()});
   }
 
@@ -393,10 +381,7 @@ TEST_P(ShellKeysFromAPipeE2eTest, CtrlZStopsTheRunAndFgTakesItUp) {
       << screen_.TrimmedScreenText();
   ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo \"ended with $?\""));
   EXPECT_TRUE(screen_.WaitForText("ended with 0")) << screen_.TrimmedScreenText();
-  PortFields edited = StopTestPort();
-  edited.on_hand[0] = 123;
-  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
-            std::vector<std::size_t>{});
+  EXPECT_TRUE(OnlyTheOreOnHandChangedTo(123));
   EXPECT_EQ(SessionMembers(screen_.ChildPid()), std::vector<pid_t>{screen_.ChildPid()});
 }
 
