@@ -364,13 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Each stop puts the terminal back, not only the first, and the shell goes on in its own
-// colours.
+// colours on a row of its own.
 TEST_F(ResumeE2eTest, EveryStopLeavesTheTerminalToTheShell) {
   ASSERT_NO_FATAL_FAILURE(StartAsJob());
   ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
   for (int stop = 1; stop <= 2; ++stop) {
     kill(job_, SIGTSTP);
     ASSERT_TRUE(StopsWithTheTerminalAsItWas(job_)) << "stop " << stop;
+    // The line is ended for the shell's report.
+    EXPECT_EQ(screen_.Cursor().col, 1) << "stop " << stop;
     screen_.Feed("x");
     EXPECT_EQ(screen_.CellAt(screen_.Cursor().row, screen_.Cursor().col - 1).fg_index, -1)
         << "stop " << stop;
