@@ -17,6 +17,9 @@ pid_t TerminalForeground(pid_t pid);
 // The first child of pid; -1 while it has none.
 pid_t ChildOf(pid_t pid);
 
+// How many read calls the process has made so far.
+long ReadCalls(pid_t pid);
+
 // How often the process has been switched out so far: it grows each time a stopped process
 // is continued and runs, if only to stop again.
 long ContextSwitches(pid_t pid);

@@ -394,6 +394,36 @@ INSTANTIATE_TEST_SUITE_P(Shells, ShellKeysFromAPipeE2eTest,
                          });
 
 // ---------------------------------------------------------------------------------------------
+// A run that no shell can continue any more: its parent gone, its process group is orphaned,
+// and bash has taken the terminal back. Stopped and continued there, the system drops the stop
+// and refuses it the read that would stop it; the run asks once for each continue, then only
+// watches for the terminal.
+
+TEST_F(ShellJobE2eTest, ARunThatNoShellCanContinueAsksForItsStopOncePerContinue) {
+  ASSERT_NO_FATAL_FAILURE(StartShell(kBash));
+  screen_.Type("sh -c 'dockward 5 0<&3 & wait' 3<&0\r");
+  ASSERT_TRUE(WaitForKeyWaits(screen_, 1)) << screen_.TrimmedScreenText();
+  const pid_t parent = ChildOf(screen_.ChildPid());
+  pid_t run = -1;
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return (run = ChildOf(parent)) > 0; }));
+  const int prompts = Prompts();
+  kill(parent, SIGKILL);
+  ASSERT_TRUE(WaitForPrompts(prompts + 1));
+  ASSERT_EQ(TerminalForeground(run), screen_.ChildPid());
+
+  kill(run, SIGTSTP);
+  kill(run, SIGCONT);
+  // Past the watch for the terminal and the read that the system refuses.
+  screen_.Pause(400);
+  const long reads = ReadCalls(run);
+  screen_.Pause(1000);
+
+  EXPECT_NE(ProcessState(run), 'T');
+  EXPECT_LE(ReadCalls(run) - reads, 1);
+  kill(run, SIGKILL);
+}
+
+// ---------------------------------------------------------------------------------------------
 // dash sets none of its own modes back when a job stops: after SIGSTOP it reads its next line in
 // the program's modes, which neither end its input nor turn Enter into a line feed. The line is
 // ended with Ctrl-J then.
