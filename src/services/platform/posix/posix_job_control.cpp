@@ -16,25 +16,27 @@
 //
 //   state    event                                  sent to the terminal                next
 //   -------  -------------------------------------  ----------------------------------  -------
-//   NotHeld  HoldTerminal                           the program's modes                  Held
-//   Held     a stop signal, in the foreground       a line end where the cursor is past  Stopped
-//                                                   a row's start, the stop sequence,
+//   NotHeld  HoldTerminal (kTaken)                  the program's modes                  Held
+//   Held     a stop signal in the foreground        a line end where the cursor is past  Stopped
+//            (kLeftAtAStop)                         a row's start, the stop sequence,
 //                                                   the shell's modes
-//   Held     a stop signal, in the background       nothing: the shell has the terminal  Held
-//   Held     SIGCONT in the foreground (a SIGSTOP   the program's modes, the resume      Held
-//            that no handler saw)                   sequence
-//   Held     SIGCONT in the background              nothing                              Stopped
-//   Stopped  SIGCONT, or a wait for a key, finding  the program's modes, the resume      Held
-//            the run in the foreground              sequence
-//   Stopped  SIGCONT in the background, a stop      nothing                              Stopped
-//   Held     a signal that ends the run             a line end as at a stop, the restore NotHeld
+//   Held     a stop signal in the background        nothing: the shell has the terminal  Held
+//   Held     SIGCONT in the foreground, after a     the program's modes, the resume      Held
+//            SIGSTOP that no handler saw            sequence
+//            (kTakenAgain)
+//   Stopped  SIGCONT, or a wait for a key, finding  the same                             Held
+//            the run in the foreground
+//            (kTakenAgain)
+//   Held,    SIGCONT in the background              nothing                              Stopped
+//   Stopped  (kFoundInTheBackground)
+//   Stopped  a wait for a key in the background,    nothing; after a watch for fg, a     Stopped
+//            once for each continue                 read that the system stops
+//   Held     a signal that ends the run (kEnded)    a line end as at a stop, the restore NotHeld
 //                                                   sequence, the shell's modes
-//   Stopped  a signal that ends the run             nothing                              NotHeld
-//   Held     ReleaseTerminal                        the shell's modes                    NotHeld
-//   Stopped  ReleaseTerminal                        nothing                              NotHeld
+//   Stopped  a signal that ends the run             nothing                              (ends)
+//   any      ReleaseTerminal (kReleased)            the shell's modes, when Held         NotHeld
 //
-// Nothing leads from NotHeld but HoldTerminal, and nothing to Stopped from NotHeld: a signal
-// after the end of the hold finds the shell's modes in place and leaves them.
+// MoveHold asserts each move against this chart as it is made.
 
 namespace dockward {
 
@@ -51,18 +53,34 @@ namespace {
 // foreground again.
 enum Hold : std::sig_atomic_t { kNotHeld, kHeld, kStopped };
 
-// The chart's moves, by state before (rows) and after (columns).
-constexpr std::array<std::array<bool, 3>, 3> kAllowedMoves = {{
-    {true, true, false}, // from NotHeld: only HoldTerminal takes it
-    {true, true, true},  // from Held
-    {true, true, true},  // from Stopped
-}};
-
 volatile std::sig_atomic_t hold = kNotHeld;
 
-void MoveHold(Hold next) {
-  assert(kAllowedMoves[static_cast<std::size_t>(hold)][static_cast<std::size_t>(next)]);
-  hold = next;
+// The chart's moves: the states each event may find, and the state it leaves.
+enum class HoldEvent {
+  kTaken,
+  kLeftAtAStop,
+  kTakenAgain,
+  kFoundInTheBackground,
+  kEnded,
+  kReleased
+};
+struct HoldMove {
+  std::array<bool, 3> from; // by Hold
+  Hold to;
+};
+constexpr std::array<HoldMove, 6> kHoldMoves = {{
+    {{true, false, false}, kHeld},    // kTaken
+    {{false, true, false}, kStopped}, // kLeftAtAStop
+    {{false, true, true}, kHeld},     // kTakenAgain
+    {{false, true, true}, kStopped},  // kFoundInTheBackground
+    {{false, true, false}, kNotHeld}, // kEnded
+    {{true, true, true}, kNotHeld},   // kReleased
+}};
+
+void MoveHold(HoldEvent event) {
+  const HoldMove& move = kHoldMoves[static_cast<std::size_t>(event)];
+  assert(move.from[static_cast<std::size_t>(hold)]);
+  hold = move.to;
 }
 
 int modes_fd = -1;  // the terminal whose modes are set
@@ -157,7 +175,7 @@ bool SetProgramModes() {
   return true;
 }
 
-void PutTerminalBack(Hold after, const Sequence& sequence) {
+void PutTerminalBack(HoldEvent event, const Sequence& sequence) {
   if (hold != kHeld) {
     return;
   }
@@ -166,7 +184,7 @@ void PutTerminalBack(Hold after, const Sequence& sequence) {
   }
   Send(sequence);
   ::tcsetattr(modes_fd, TCSADRAIN, &shell_modes);
-  MoveHold(after);
+  MoveHold(event);
 }
 
 void WakeTheWait() {
@@ -182,12 +200,12 @@ void TakeTerminalAgain() {
     return;
   }
   if (!InForeground()) {
-    MoveHold(kStopped);
+    MoveHold(HoldEvent::kFoundInTheBackground);
     return;
   }
   SetProgramModes();
   Send(resume_sequence);
-  MoveHold(kHeld);
+  MoveHold(HoldEvent::kTakenAgain);
   taken_again = 1;
   resumes = resumes + 1;
   WakeTheWait();
@@ -217,7 +235,7 @@ void HandleUnlessIgnored(int signal_number, void (*handler)(int)) {
 }
 
 void EndOnSignal(int signal_number) {
-  PutTerminalBack(kNotHeld, restore_sequence);
+  PutTerminalBack(HoldEvent::kEnded, restore_sequence);
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
@@ -225,7 +243,7 @@ void EndOnSignal(int signal_number) {
 void StopOnSignal(int signal_number) {
   const int saved_errno = errno;
   if (InForeground()) {
-    PutTerminalBack(kStopped, stop_sequence);
+    PutTerminalBack(HoldEvent::kLeftAtAStop, stop_sequence);
   }
   ::signal(signal_number, SIG_DFL);
   sigset_t stop;
@@ -372,7 +390,7 @@ bool HoldTerminal(int fd, int screen, bool keys_from_terminal, std::string_view 
   if (!SetProgramModes()) {
     return false;
   }
-  MoveHold(kHeld);
+  MoveHold(HoldEvent::kTaken);
   return true;
 }
 
@@ -381,7 +399,7 @@ void ReleaseTerminal() {
   if (hold == kHeld) {
     ::tcsetattr(modes_fd, TCSADRAIN, &shell_modes);
   }
-  MoveHold(kNotHeld);
+  MoveHold(HoldEvent::kReleased);
 }
 
 int WakeDescriptor() {
