@@ -202,6 +202,41 @@ TEST_P(TwoResizesE2eTest, TheNextKeyIsDrawnWhereTheAnswerStands) {
   ASSERT_NO_FATAL_FAILURE(QuitWithOnlyTheOreOnHandChangedTo(2));
 }
 
+// A storm of resizes with a key typed right after each: the screen ends as a run started at the
+// last size shows it, the question above the answer, and the answer is what was typed. Each
+// resize and its key are handled, a wait for a key each, before the terminal changes again.
+class ResizeStormE2eTest : public ResizingTest {};
+
+TEST_F(ResizeStormE2eTest, WithTypingEndsAsAtTheLastSize) {
+  WriteDataFile(StopTestPort());
+  screen_.PrefillLines(24, "$ dockward 5");
+  StartAtPrompt();
+  TypeLine("e");
+  TypeKeys("12", 2);
+  int step = 0;
+  for (const int rows : {20, 30, 18, 26, 22, 28, 19, 24}) {
+    screen_.Resize(rows, 80);
+    const int key_waits = KeyWaits(screen_);
+    screen_.Type(++step % 2 == 1 ? std::string_view("4") : keys::kBackspace);
+    ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 2)) << screen_.TrimmedScreenText();
+  }
+
+  ASSERT_TRUE(WaitUntil(screen_, [&] {
+    return screen_.WaitForSettle() && TrimRight(screen_.RowText(screen_.Cursor().row)) == " > 12";
+  })) << screen_.TrimmedScreenText();
+  const int row = screen_.Cursor().row;
+  EXPECT_EQ(screen_.Cursor().col, 6);
+  EXPECT_EQ(TrimRight(screen_.RowText(row - 3)), std::string(kCommandPrompt) + "e")
+      << screen_.TrimmedScreenText();
+  TypeKeys(keys::kEnter, 1);
+  ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.Cursor().row, 23) << screen_.TrimmedScreenText();
+  EXPECT_EQ(TrimRight(screen_.RowText(24)), "$ dockward 5") << screen_.TrimmedScreenText();
+  EXPECT_EQ(LastRowStartingWith(screen_, "[E] Ore On Hand : 12 "), 12)
+      << screen_.TrimmedScreenText();
+  ASSERT_NO_FATAL_FAILURE(QuitWithOnlyTheOreOnHandChangedTo(12));
+}
+
 INSTANTIATE_TEST_SUITE_P(Gaps, TwoResizesE2eTest, ::testing::ValuesIn([] {
                            std::vector<TwoResizes> cases;
                            for (const auto& [first, second] :
