@@ -525,15 +525,15 @@ TEST_P(ShellTypeAheadE2eTest, EveryEnterTypedAheadEndsItsLine) {
     const int prompts = Prompts();
     kill(job_, SIGTSTP);
     ASSERT_TRUE(StopsAndTheShellPrompts(prompts, true));
-    screen_.Type("fg\r8\rq\r");
     edited.on_hand[0] = 98;
   } else {
-    screen_.Type("dockward 5\rf\r456\rq\r");
     edited.on_hand[1] = 456;
   }
-  ASSERT_TRUE(WaitUntil(screen_, [&] { return SessionMembers(screen_.ChildPid()).size() == 1; }))
-      << "the run waits on:\n"
-      << screen_.TrimmedScreenText();
+  // The shell prompts again once the run has ended.
+  const int prompts = Prompts();
+  screen_.Type(GetParam().after_a_stop ? "fg\r8\rq\r" : "dockward 5\rf\r456\rq\r");
+  ASSERT_TRUE(WaitForPrompts(prompts + 1)) << "the run waits on";
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return SessionMembers(screen_.ChildPid()).size() == 1; }));
   ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo \"ended with $?\""));
   EXPECT_TRUE(screen_.WaitForText("ended with 0")) << screen_.TrimmedScreenText();
   EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
