@@ -91,6 +91,23 @@ void DockwardTest::TypeLine(std::string_view text) {
   TypeKeys(std::string(text) + std::string(keys::kEnter), static_cast<int>(text.size()) + 1);
 }
 
+::testing::AssertionResult DockwardTest::OnlyTheOreOnHandChangedTo(std::int16_t amount) const {
+  PortFields edited = StopTestPort();
+  edited.on_hand[0] = amount;
+  const std::vector<std::size_t> changed =
+      DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes());
+  if (!changed.empty()) {
+    return ::testing::AssertionFailure() << "the data file differs from byte " << changed[0];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void DockwardTest::QuitWithOnlyTheOreOnHandChangedTo(std::int16_t amount) {
+  screen_.Type("q\r");
+  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
+  EXPECT_TRUE(OnlyTheOreOnHandChangedTo(amount));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Waiting.
 
@@ -227,6 +244,15 @@ namespace {
 std::string TrimRight(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+int CountOf(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
 }
 
 int LastRowStartingWith(const PtyScreen& screen, std::string_view prefix) {

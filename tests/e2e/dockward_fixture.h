@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -72,6 +73,13 @@ protected:
   // Types text, a key for each byte, and Enter.
   void TypeLine(std::string_view text);
 
+  // The data file holds StopTestPort() with the fuel ore on hand at amount, and nothing else
+  // changed.
+  ::testing::AssertionResult OnlyTheOreOnHandChangedTo(std::int16_t amount) const;
+  // Quits at the command prompt: the run ends with 0, the fuel ore on hand at amount and nothing
+  // else changed.
+  void QuitWithOnlyTheOreOnHandChangedTo(std::int16_t amount);
+
   // Declared first so that it outlives the program running in it.
   TempDir dir_;
   PtyScreen screen_;
@@ -122,6 +130,8 @@ Pieces CommandPromptPieces();
                                        int colour);
 
 std::string TrimRight(std::string text);
+// How often part occurs in text, side by side.
+int CountOf(std::string_view text, std::string_view part);
 // The lowest row whose text begins with prefix; 0 when none does.
 int LastRowStartingWith(const PtyScreen& screen, std::string_view prefix);
 

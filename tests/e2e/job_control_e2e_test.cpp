@@ -61,13 +61,28 @@ protected:
     ASSERT_TRUE(screen_.WaitForText(kCommandPrompt));
     // The text area scrolls above the last row again.
     EXPECT_TRUE(RowIsBlank(screen_, PtyScreen::kRows)) << screen_.TrimmedScreenText();
-    screen_.Type("q\r");
-    ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
-    PortFields edited = StopTestPort();
-    edited.on_hand[0] = 98;
-    EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
-              std::vector<std::size_t>{});
+    ASSERT_NO_FATAL_FAILURE(QuitWithOnlyTheOreOnHandChangedTo(98));
   }
+
+  // SIGSTOP, which no handler sees, and SIGCONT once the run has stopped: nothing wrote
+  // meanwhile, so the answer goes on in place, the cursor where it was.
+  void SigstopAndSigcont() {
+    const ScreenPosition cursor = screen_.Cursor();
+    const int key_waits = KeyWaits(screen_);
+    screen_.Signal(SIGSTOP);
+    ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(screen_.ChildPid()) == 'T'; }));
+    screen_.Signal(SIGCONT);
+    ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
+    EXPECT_EQ(screen_.Cursor(), cursor);
+  }
+
+  // How often the screen has been set up for the run since the output's position from: once
+  // at each resume.
+  int SetUpsSince(std::size_t from) const {
+    return CountOf(std::string_view(screen_.TerminalOutput()).substr(from), kNoLineWrap);
+  }
+
+  static constexpr std::string_view kNoLineWrap = "\x1b[?7l";
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -102,10 +117,10 @@ TEST_P(StopFromOutsideE2eTest, LeavesTheTerminalToTheShellAndTheAnswerGoesOnAfte
   const int key_waits = KeyWaits(screen_);
   screen_.Type("\r");
   ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
-  // The shell wrote below the answer meanwhile: the answer goes on below what it wrote.
+  // The shell wrote below the answer meanwhile: the question and the answer go on below it.
   const ScreenPosition cursor = screen_.Cursor();
-  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), "9") << screen_.TrimmedScreenText();
-  EXPECT_EQ(cursor.col, 2);
+  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), " > 9") << screen_.TrimmedScreenText();
+  EXPECT_EQ(cursor.col, 5);
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
 }
 
@@ -124,16 +139,12 @@ TEST_F(JobControlE2eTest, AfterSigstopAndSigcontTheAnswerGoesOnInPlace) {
   WriteDataFile(StopTestPort());
   Start();
   ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
-  const ScreenPosition cursor = screen_.Cursor();
-  const int key_waits = KeyWaits(screen_);
+  const std::size_t written = screen_.TerminalOutput().size();
 
-  screen_.Signal(SIGSTOP);
-  ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(screen_.ChildPid()) == 'T'; }));
-  screen_.Signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(SigstopAndSigcont());
 
-  ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
-  EXPECT_EQ(screen_.Cursor(), cursor);
-  EXPECT_TRUE(RowShows(screen_, cursor.row, {{" > ", 1}, {"9", 11}}));
+  EXPECT_TRUE(RowShows(screen_, screen_.Cursor().row, {{" > ", 1}, {"9", 11}}));
+  EXPECT_EQ(SetUpsSince(written), 1);
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
 }
 
@@ -144,21 +155,17 @@ TEST_F(JobControlE2eTest, AfterAResumeTheCursorStaysInsideTheAnswer) {
   ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
   TypeKeys(std::string(keys::kLeft) + "1" + std::string(keys::kLeft), 3);
   const ScreenPosition cursor = screen_.Cursor();
-  const int key_waits = KeyWaits(screen_);
 
-  screen_.Signal(SIGSTOP);
-  ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(screen_.ChildPid()) == 'T'; }));
-  screen_.Signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(SigstopAndSigcont());
 
-  ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
-  EXPECT_EQ(screen_.Cursor(), cursor);
   TypeKeys("9", 1);
   EXPECT_TRUE(RowShows(screen_, cursor.row, {{" > ", 1}, {"9", 11}}));
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
 }
 
 // A process group that no shell could continue is not stopped by the system: the program, the
-// leader of the terminal's session here, puts the terminal back and takes it again at once.
+// leader of the terminal's session here, puts the terminal back and takes it again at once. The
+// line was ended for a shell's report, so the answer goes on below, behind its question.
 TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
   WriteDataFile(StopTestPort());
   Start();
@@ -170,7 +177,8 @@ TEST_F(JobControlE2eTest, AStopThatTheSystemDropsLeavesTheAnswerGoingOn) {
 
   // The cursor was shown once as the terminal was put back, and once for the next key.
   ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 2));
-  EXPECT_EQ(screen_.Cursor(), cursor);
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{cursor.row + 1, cursor.col}));
+  EXPECT_TRUE(RowShows(screen_, cursor.row + 1, {{" > ", 1}, {"9", 11}}));
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
 }
 
@@ -255,11 +263,26 @@ protected:
 
   // What the shell read from the terminal is gone from it.
   void FlushTypedInput() {
-    const int terminal =
-        open(("/proc/" + std::to_string(screen_.ChildPid()) + "/fd/0").c_str(), O_RDWR | O_NOCTTY);
+    const int terminal = OpenTheShellsTerminal();
     ASSERT_GE(terminal, 0);
     tcflush(terminal, TCIFLUSH);
     close(terminal);
+  }
+
+  // No echo and no lines, as a shell's line editor reads its keys.
+  void SetModesAsALineEditingShell() {
+    const int terminal = OpenTheShellsTerminal();
+    ASSERT_GE(terminal, 0);
+    termios modes{};
+    ASSERT_EQ(tcgetattr(terminal, &modes), 0);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &modes), 0);
+    close(terminal);
+  }
+
+  int OpenTheShellsTerminal() const {
+    return open(("/proc/" + std::to_string(screen_.ChildPid()) + "/fd/0").c_str(),
+                O_RDWR | O_NOCTTY);
   }
 
   // The shell's report of the stop, what it writes before fg, and fg: the cursor is left at the
@@ -302,16 +325,18 @@ TEST_P(ResumeE2eTest, DrawsTheAnswerAgainBelowTheShellAndGoesOn) {
     ASSERT_NO_FATAL_FAILURE(Take(step, modes));
   }
   const int key_waits = KeyWaits(screen_);
+  const std::size_t written = screen_.TerminalOutput().size();
   ShellWritesAndGivesTheTerminalBack(way.shell_lines, way.fg_ends_its_line);
   const int fg_row = LastRowStartingWith(screen_, "$ fg");
 
   ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1));
+  EXPECT_EQ(SetUpsSince(written), 1);
   // The answer starts the row below fg, or the last row of the text area when that was below
   // it; the screen scrolled once for it then.
   const int row = std::min(fg_row + 1, PtyScreen::kRows - 1);
   EXPECT_EQ(TrimRight(screen_.RowText(row - 1)), "$ fg") << screen_.TrimmedScreenText();
-  EXPECT_TRUE(RowShows(screen_, row, {{"9", 11}})) << screen_.TrimmedScreenText();
-  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{row, 2}));
+  EXPECT_TRUE(RowShows(screen_, row, {{" > ", 1}, {"9", 11}})) << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.Cursor(), (ScreenPosition{row, 5}));
   EXPECT_TRUE(screen_.CursorVisible());
   EXPECT_EQ(screen_.SttySettings(), program_modes);
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
@@ -339,13 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Each stop puts the terminal back, not only the first, and the shell goes on in its own
-// colours.
+// colours on a row of its own.
 TEST_F(ResumeE2eTest, EveryStopLeavesTheTerminalToTheShell) {
   ASSERT_NO_FATAL_FAILURE(StartAsJob());
   ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
   for (int stop = 1; stop <= 2; ++stop) {
     kill(job_, SIGTSTP);
     ASSERT_TRUE(StopsWithTheTerminalAsItWas(job_)) << "stop " << stop;
+    // The line is ended for the shell's report.
+    EXPECT_EQ(screen_.Cursor().col, 1) << "stop " << stop;
     screen_.Feed("x");
     EXPECT_EQ(screen_.CellAt(screen_.Cursor().row, screen_.Cursor().col - 1).fg_index, -1)
         << "stop " << stop;
@@ -354,6 +381,45 @@ TEST_F(ResumeE2eTest, EveryStopLeavesTheTerminalToTheShell) {
     ASSERT_TRUE(TakesTheTerminalAgain(key_waits + 1)) << "stop " << stop;
   }
   ASSERT_NO_FATAL_FAILURE(FinishTheEdit());
+}
+
+// The terminal taken from the run without a stop, as tcsetpgrp from elsewhere does: a stop
+// then finds the run in the background, where the terminal is the shell's to set.
+TEST_F(ResumeE2eTest, AStopInTheBackgroundLeavesTheTerminalAlone) {
+  ASSERT_NO_FATAL_FAILURE(StartAsJob());
+  ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
+  const std::string program_modes = screen_.SttySettings();
+  kill(screen_.ChildPid(), kTakeTheTerminal);
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return TerminalForeground(job_) == screen_.ChildPid(); }));
+  screen_.WaitForSettle();
+  const std::size_t written = screen_.TerminalOutput().size();
+
+  kill(job_, SIGTSTP);
+
+  ASSERT_TRUE(Stops());
+  EXPECT_EQ(screen_.TerminalOutput().size(), written) << "written from the background";
+  EXPECT_EQ(screen_.SttySettings(), program_modes) << "modes set from the background";
+}
+
+// A signal that ends a run left stopped puts nothing back: the shell has set its own modes
+// meanwhile, and they stay.
+TEST_F(ResumeE2eTest, ASignalThatEndsAStoppedRunLeavesTheShellsModes) {
+  ASSERT_NO_FATAL_FAILURE(StartAsJob());
+  ASSERT_NO_FATAL_FAILURE(TypeHalfAnAnswer());
+  kill(job_, SIGTSTP);
+  ASSERT_TRUE(StopsWithTheTerminalAsItWas(job_));
+  ASSERT_NO_FATAL_FAILURE(SetModesAsALineEditingShell());
+  const std::string shell_modes = screen_.SttySettings();
+  ASSERT_NE(shell_modes, screen_.SttySettingsAtStart());
+  const std::size_t written = screen_.TerminalOutput().size();
+
+  kill(job_, SIGTERM);
+  kill(job_, SIGCONT);
+
+  EXPECT_EQ(screen_.WaitForExit(), 128 + SIGTERM);
+  job_ = -1;
+  EXPECT_EQ(screen_.TerminalOutput().size(), written) << "written after the stop";
+  EXPECT_EQ(screen_.SttySettings(), shell_modes);
 }
 
 // A stop at "Hit any key to return to system" ends no run: after fg the request stands below
@@ -412,15 +478,12 @@ TEST_F(ResumeE2eTest, WithRedirectedInputTheScreenScrollsAfterFgAsBefore) {
   ASSERT_NE(fg, rows.end()) << screen_.TrimmedScreenText();
   const std::vector<std::string> after_fg(fg + 1, rows.end());
   ASSERT_GE(after_fg.size(), 20U) << screen_.TrimmedScreenText();
-  EXPECT_EQ(after_fg[0], "123") << screen_.TrimmedScreenText();
+  EXPECT_EQ(after_fg[0], " > 123") << screen_.TrimmedScreenText();
   EXPECT_EQ(after_fg[1], "") << screen_.TrimmedScreenText();
   EXPECT_EQ(after_fg[2], "[A] PortName : Alpha Base") << screen_.TrimmedScreenText();
   EXPECT_EQ(after_fg[6], "[E] Ore On Hand : 123") << screen_.TrimmedScreenText();
   EXPECT_TRUE(RowIsBlank(screen_, PtyScreen::kRows)) << screen_.TrimmedScreenText();
-  PortFields edited = StopTestPort();
-  edited.on_hand[0] = 123;
-  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
-            std::vector<std::size_t>{});
+  EXPECT_TRUE(OnlyTheOreOnHandChangedTo(123));
 }
 
 } // namespace

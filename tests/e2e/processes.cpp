@@ -1,16 +1,40 @@
 #include "e2e/processes.h"
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace dockward::test {
 
-char ProcessState(pid_t pid) {
+namespace {
+
+// The fields of /proc/pid/stat after the program's name, from the state on.
+std::string StatFields(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
   const std::size_t name_end = line.rfind(')');
-  return name_end == std::string::npos || name_end + 2 >= line.size() ? '\0' : line[name_end + 2];
+  return name_end == std::string::npos || name_end + 2 >= line.size() ? ""
+                                                                      : line.substr(name_end + 2);
+}
+
+} // namespace
+
+char ProcessState(pid_t pid) {
+  const std::string fields = StatFields(pid);
+  return fields.empty() ? '\0' : fields[0];
+}
+
+pid_t TerminalForeground(pid_t pid) {
+  std::istringstream fields(StatFields(pid));
+  std::string state;
+  pid_t parent = 0;
+  pid_t group = 0;
+  pid_t session = 0;
+  int terminal = 0;
+  pid_t foreground = -1;
+  fields >> state >> parent >> group >> session >> terminal >> foreground;
+  return foreground;
 }
 
 pid_t ChildOf(pid_t pid) {
@@ -19,6 +43,16 @@ pid_t ChildOf(pid_t pid) {
   pid_t child = -1;
   children >> child;
   return child;
+}
+
+long ReadCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.starts_with("syscr:")) {
+      return std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return -1;
 }
 
 long ContextSwitches(pid_t pid) {

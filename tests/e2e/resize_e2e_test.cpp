@@ -14,6 +14,8 @@
 namespace dockward::test {
 namespace {
 
+constexpr std::string_view kCursorRequest = "\x1b[6n";
+
 struct NewSize {
   const char* name;
   int rows;
@@ -29,7 +31,7 @@ const std::vector<NewSize> kNewSizes = {
     {"Wider", 25, 100}, {"Narrower", 25, 60},
 };
 
-class ResizeE2eTest : public DockwardTest, public ::testing::WithParamInterface<NewSize> {
+class ResizingTest : public DockwardTest {
 protected:
   // The fuel ore's amount typed as 12 with the cursor moved back onto the 2.
   void TypeAnAnswerAndMoveBack() {
@@ -65,14 +67,11 @@ protected:
       EXPECT_EQ(LastRowStartingWith(screen_, "[E] Ore On Hand : 13 "), rows - 12)
           << screen_.TrimmedScreenText();
     }
-    screen_.Type("q\r");
-    ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
-    PortFields edited = StopTestPort();
-    edited.on_hand[0] = 13;
-    EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
-              std::vector<std::size_t>{});
+    ASSERT_NO_FATAL_FAILURE(QuitWithOnlyTheOreOnHandChangedTo(13));
   }
 };
+
+class ResizeE2eTest : public ResizingTest, public ::testing::WithParamInterface<NewSize> {};
 
 // Started below a shell's lines, so that the terminal has rows to bring back when it grows.
 TEST_P(ResizeE2eTest, DuringAQuestionTheAnswerGoesOnWhereItStands) {
@@ -107,30 +106,153 @@ TEST_P(ResizeE2eTest, WhileStoppedTheAnswerGoesOnBelowTheShellAtTheNewSize) {
   screen_.Resize(GetParam().rows, GetParam().columns);
   screen_.Feed("\r\n[1]+  Stopped\r\n$ fg\r\n");
   const int key_waits = KeyWaits(screen_);
+  const std::size_t written = screen_.TerminalOutput().size();
   kill(screen_.ChildPid(), kForegroundJob);
 
   ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << screen_.TrimmedScreenText();
+  // The new size is taken with the resume, in one redraw.
+  EXPECT_EQ(CountOf(std::string_view(screen_.TerminalOutput()).substr(written), kCursorRequest), 1);
   const ScreenPosition cursor = screen_.Cursor();
   EXPECT_EQ(TrimRight(screen_.RowText(cursor.row - 1)), "$ fg") << screen_.TrimmedScreenText();
-  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), "12") << screen_.TrimmedScreenText();
-  EXPECT_EQ(cursor.col, 2);
+  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), " > 12") << screen_.TrimmedScreenText();
+  EXPECT_EQ(cursor.col, 5);
   const int row = cursor.row;
   TypeKeys("3", 1);
-  EXPECT_TRUE(RowShows(screen_, row, {{"13", 11}})) << screen_.TrimmedScreenText();
+  EXPECT_TRUE(RowShows(screen_, row, {{" > ", 1}, {"13", 11}})) << screen_.TrimmedScreenText();
   TypeKeys(keys::kEnter, 1);
   ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
   EXPECT_EQ(screen_.Cursor().row, screen_.Rows() - 1) << screen_.TrimmedScreenText();
   EXPECT_TRUE(RowIsBlank(screen_, screen_.Rows())) << screen_.TrimmedScreenText();
-  screen_.Type("q\r");
-  ASSERT_EQ(screen_.WaitForExit(), 0) << screen_.TrimmedScreenText();
-  PortFields edited = StopTestPort();
-  edited.on_hand[0] = 13;
-  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
-            std::vector<std::size_t>{});
+  ASSERT_NO_FATAL_FAILURE(QuitWithOnlyTheOreOnHandChangedTo(13));
 }
 
 INSTANTIATE_TEST_SUITE_P(NewSizes, ResizeE2eTest, ::testing::ValuesIn(kNewSizes),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// SIGSTOP leaves the run the terminal's foreground, so the resize's signal waits for it, and
+// comes with SIGCONT: one redraw takes both, at the new size.
+class StoppedInTheForegroundE2eTest : public ResizingTest {};
+
+TEST_F(StoppedInTheForegroundE2eTest, AResizeComesWithTheResumeInOneRedraw) {
+  WriteDataFile(StopTestPort());
+  screen_.PrefillLines(24, "$ dockward 5");
+  StartAtPrompt();
+  ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+  screen_.Signal(SIGSTOP);
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(screen_.ChildPid()) == 'T'; }));
+  screen_.Resize(30, 80);
+  const int key_waits = KeyWaits(screen_);
+  const std::size_t written = screen_.TerminalOutput().size();
+
+  screen_.Signal(SIGCONT);
+
+  ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << screen_.TrimmedScreenText();
+  ASSERT_TRUE(screen_.WaitForSettle());
+  EXPECT_EQ(CountOf(std::string_view(screen_.TerminalOutput()).substr(written), kCursorRequest), 1);
+  ASSERT_TRUE(AnswerShowsWithTheCursorOnItsSecondDigit());
+  ASSERT_NO_FATAL_FAILURE(OverwriteAndFinish());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two resizes close together, then a key at once: the key is drawn only once both have been
+// handled, where the answer stands at the last size.
+
+struct TwoResizes {
+  int first_rows;
+  int second_rows;
+  int gap_ms;
+};
+
+void PrintTo(const TwoResizes& resizes, std::ostream* os) {
+  *os << resizes.first_rows << " then " << resizes.second_rows << " rows " << resizes.gap_ms
+      << " ms apart";
+}
+
+class TwoResizesE2eTest : public ResizingTest, public ::testing::WithParamInterface<TwoResizes> {};
+
+TEST_P(TwoResizesE2eTest, TheNextKeyIsDrawnWhereTheAnswerStands) {
+  const TwoResizes& resizes = GetParam();
+  WriteDataFile(StopTestPort());
+  screen_.PrefillLines(24, "$ dockward 5");
+  StartAtPrompt();
+  ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+
+  screen_.Resize(resizes.first_rows, 80);
+  if (resizes.gap_ms > 0) {
+    screen_.Pause(resizes.gap_ms);
+  }
+  screen_.Resize(resizes.second_rows, 80);
+  screen_.Type(keys::kBackspace);
+
+  // Backspace took the 1 away: the answer is 2, the cursor on it.
+  ASSERT_TRUE(WaitForKeyWaits(screen_, KeyWaits(screen_) + 1)) << screen_.TrimmedScreenText();
+  ASSERT_TRUE(screen_.WaitForSettle());
+  const ScreenPosition cursor = screen_.Cursor();
+  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), " > 2") << screen_.TrimmedScreenText();
+  EXPECT_EQ(cursor.col, 4) << screen_.TrimmedScreenText();
+  const int rows = screen_.Rows();
+  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row - 3)), std::string(kCommandPrompt) + "e")
+      << screen_.TrimmedScreenText();
+  TypeKeys(keys::kEnter, 1);
+  ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.Cursor().row, rows - 1) << screen_.TrimmedScreenText();
+  EXPECT_EQ(TrimRight(screen_.RowText(rows)), "$ dockward 5") << screen_.TrimmedScreenText();
+  EXPECT_EQ(LastRowStartingWith(screen_, "[E] Ore On Hand : 2 "), rows - 12)
+      << screen_.TrimmedScreenText();
+  ASSERT_NO_FATAL_FAILURE(QuitWithOnlyTheOreOnHandChangedTo(2));
+}
+
+// A storm of resizes with a key typed right after each: the screen ends as a run started at the
+// last size shows it, the question above the answer, and the answer is what was typed. Each
+// resize and its key are handled, a wait for a key each, before the terminal changes again.
+class ResizeStormE2eTest : public ResizingTest {};
+
+TEST_F(ResizeStormE2eTest, WithTypingEndsAsAtTheLastSize) {
+  WriteDataFile(StopTestPort());
+  screen_.PrefillLines(24, "$ dockward 5");
+  StartAtPrompt();
+  TypeLine("e");
+  TypeKeys("12", 2);
+  int step = 0;
+  for (const int rows : {20, 30, 18, 26, 22, 28, 19, 24}) {
+    screen_.Resize(rows, 80);
+    const int key_waits = KeyWaits(screen_);
+    screen_.Type(++step % 2 == 1 ? std::string_view("4") : keys::kBackspace);
+    ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 2)) << screen_.TrimmedScreenText();
+  }
+
+  ASSERT_TRUE(WaitUntil(screen_, [&] {
+    return screen_.WaitForSettle() && TrimRight(screen_.RowText(screen_.Cursor().row)) == " > 12";
+  })) << screen_.TrimmedScreenText();
+  const int row = screen_.Cursor().row;
+  EXPECT_EQ(screen_.Cursor().col, 6);
+  EXPECT_EQ(TrimRight(screen_.RowText(row - 3)), std::string(kCommandPrompt) + "e")
+      << screen_.TrimmedScreenText();
+  TypeKeys(keys::kEnter, 1);
+  ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
+  EXPECT_EQ(screen_.Cursor().row, 23) << screen_.TrimmedScreenText();
+  EXPECT_EQ(TrimRight(screen_.RowText(24)), "$ dockward 5") << screen_.TrimmedScreenText();
+  EXPECT_EQ(LastRowStartingWith(screen_, "[E] Ore On Hand : 12 "), 12)
+      << screen_.TrimmedScreenText();
+  ASSERT_NO_FATAL_FAILURE(QuitWithOnlyTheOreOnHandChangedTo(12));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, TwoResizesE2eTest, ::testing::ValuesIn([] {
+                           std::vector<TwoResizes> cases;
+                           for (const auto& [first, second] :
+                                {std::pair{20, 30}, std::pair{21, 22}, std::pair{15, 16}}) {
+                             for (int gap_ms : {0, 50, 100}) {
+                               cases.push_back({first, second, gap_ms});
+                             }
+                           }
+                           return cases;
+                         }()),
+                         [](const auto& case_info) {
+                           const TwoResizes& resizes = case_info.param;
+                           return std::to_string(resizes.first_rows) + "Then" +
+                                  std::to_string(resizes.second_rows) + "RowsApart" +
+                                  std::to_string(resizes.gap_ms) + "Ms";
+                         });
 
 } // namespace
 } // namespace dockward::test

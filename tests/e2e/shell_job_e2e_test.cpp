@@ -33,20 +33,13 @@ struct Shell {
 
 const Shell kBash{"Bash", {"bash", "--norc", "--noprofile", "-i"}};
 const Shell kZsh{"Zsh", {"zsh", "-f", "+o", "promptsp", "-i"}};
+// Debian's dash, which doesn't set its own modes back when a job stops.
+const Shell kDash{"Dash", {"dash", "-i"}};
 
 // The directory of the built dockward, so that the command typed is the one a person types.
 std::string BinaryDirectory() {
   const std::string binary = DOCKWARD_BINARY;
   return binary.substr(0, binary.rfind('/'));
-}
-
-int CountOf(const std::string& text, std::string_view part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
 }
 
 class ShellJobE2eTest : public DockwardTest {
@@ -57,7 +50,8 @@ protected:
     program.working_directory = dir_.Path();
     program.environment = {{"PS1", std::string(kShellPrompt)},
                            {"PATH", BinaryDirectory() + ":" + std::getenv("PATH")},
-                           {"HISTFILE", ""}};
+                           {"HISTFILE", ""},
+                           {"ENV", ""}};
     screen_.Start(program);
     ASSERT_TRUE(WaitForPrompts(1)) << screen_.TrimmedScreenText();
   }
@@ -126,14 +120,15 @@ protected:
     return ::testing::AssertionSuccess();
   }
 
-  // After fg the answer is drawn again below what the shell wrote, and the next key goes on
+  // After fg the answer is drawn again behind its question below what the shell wrote, and the
+  // next key goes on
   // with it. A job that bash continued in the background and that stops again just as fg gives
   // it the terminal is reported stopped at once, as one stopped by a read from the background
   // would be; a person types fg again then, and so does the test, once, and says so.
-  void TypeFgAndGoOn(const std::string& fg = "fg") {
+  void TypeFgAndGoOn(const std::string& fg = "fg", const std::string& line_end = "\r") {
     const int key_waits = KeyWaits(screen_);
     const int prompts = Prompts();
-    screen_.Type(fg + "\r");
+    screen_.Type(fg + line_end);
     ASSERT_TRUE(
         WaitUntil(screen_, [&] { return KeyWaits(screen_) > key_waits || Prompts() > prompts; }))
         << "the program did not take the terminal again:\n"
@@ -141,16 +136,21 @@ protected:
     if (KeyWaits(screen_) == key_waits) {
       std::cout << "[   NOTE   ] stopped again as fg gave it the terminal; fg once more\n";
       RecordProperty("fg_again", 1);
-      screen_.Type(fg + "\r");
+      screen_.Type(fg + line_end);
     }
     ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1))
         << "the program did not take the terminal again:\n"
         << screen_.TrimmedScreenText();
     ASSERT_TRUE(WaitUntil(screen_, [&] { return !screen_.Echoes(); }));
     const ScreenPosition cursor = screen_.Cursor();
-    EXPECT_TRUE(RowShows(screen_, cursor.row, {{"9", 11}})) << screen_.TrimmedScreenText();
-    EXPECT_EQ(cursor.col, 2);
-    EXPECT_NE(screen_.RowText(cursor.row - 1).find("dockward 5"), std::string::npos)
+    EXPECT_TRUE(RowShows(screen_, cursor.row, {{" > ", 1}, {"9", 11}}))
+        << screen_.TrimmedScreenText();
+    EXPECT_EQ(cursor.col, 5);
+    // Below what fg wrote: on the next row, or one further where a shell whose line ends a
+    // SIGSTOP left untranslated left the cursor behind its text.
+    const int fg_report = LastRowContaining(screen_, "dockward 5");
+    EXPECT_TRUE(fg_report == cursor.row - 1 || (line_end == "\n" && fg_report == cursor.row - 2 &&
+                                                TrimRight(screen_.RowText(cursor.row - 1)).empty()))
         << screen_.TrimmedScreenText();
     EXPECT_TRUE(screen_.CursorVisible());
   }
@@ -165,10 +165,7 @@ protected:
     ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("q"));
     ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo \"ended with $?\""));
     EXPECT_TRUE(screen_.WaitForText("ended with 0")) << screen_.TrimmedScreenText();
-    PortFields edited = StopTestPort();
-    edited.on_hand[0] = 98;
-    EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
-              std::vector<std::size_t>{});
+    EXPECT_TRUE(OnlyTheOreOnHandChangedTo(98));
     EXPECT_EQ(SessionMembers(screen_.ChildPid()), std::vector<pid_t>{screen_.ChildPid()});
   }
 
@@ -378,16 +375,13 @@ TEST_P(ShellKeysFromAPipeE2eTest, CtrlZStopsTheRunAndFgTakesItUp) {
   keys_ = -1;
   ASSERT_TRUE(WaitForPrompts(Prompts() + 1));
   ASSERT_TRUE(screen_.WaitForText("[E] Ore On Hand : 123 ")) << screen_.TrimmedScreenText();
-  const int answer = LastRowStartingWith(screen_, "123");
+  const int answer = LastRowStartingWith(screen_, " > 123");
   ASSERT_GT(answer, 0) << screen_.TrimmedScreenText();
   EXPECT_NE(screen_.RowText(answer - 1).find("dockward 5"), std::string::npos)
       << screen_.TrimmedScreenText();
   ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo \"ended with $?\""));
   EXPECT_TRUE(screen_.WaitForText("ended with 0")) << screen_.TrimmedScreenText();
-  PortFields edited = StopTestPort();
-  edited.on_hand[0] = 123;
-  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
-            std::vector<std::size_t>{});
+  EXPECT_TRUE(OnlyTheOreOnHandChangedTo(123));
   EXPECT_EQ(SessionMembers(screen_.ChildPid()), std::vector<pid_t>{screen_.ChildPid()});
 }
 
@@ -397,6 +391,161 @@ INSTANTIATE_TEST_SUITE_P(Shells, ShellKeysFromAPipeE2eTest,
                          [](const auto& case_info) {
                            return std::string(case_info.param.shell.name) +
                                   (case_info.param.background_first ? "ThroughBg" : "");
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// A run that no shell can continue any more: its parent gone, its process group is orphaned,
+// and bash has taken the terminal back. Stopped and continued there, the system drops the stop
+// and refuses it the read that would stop it; the run asks once for each continue, then only
+// watches for the terminal.
+
+TEST_F(ShellJobE2eTest, ARunThatNoShellCanContinueAsksForItsStopOncePerContinue) {
+  ASSERT_NO_FATAL_FAILURE(StartShell(kBash));
+  screen_.Type("sh -c 'dockward 5 0<&3 & wait' 3<&0\r");
+  ASSERT_TRUE(WaitForKeyWaits(screen_, 1)) << screen_.TrimmedScreenText();
+  const pid_t parent = ChildOf(screen_.ChildPid());
+  pid_t run = -1;
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return (run = ChildOf(parent)) > 0; }));
+  const int prompts = Prompts();
+  kill(parent, SIGKILL);
+  ASSERT_TRUE(WaitForPrompts(prompts + 1));
+  ASSERT_EQ(TerminalForeground(run), screen_.ChildPid());
+
+  kill(run, SIGTSTP);
+  kill(run, SIGCONT);
+  // Past the watch for the terminal and the read that the system refuses.
+  screen_.Pause(400);
+  const long reads = ReadCalls(run);
+  screen_.Pause(1000);
+
+  EXPECT_NE(ProcessState(run), 'T');
+  EXPECT_LE(ReadCalls(run) - reads, 1);
+  kill(run, SIGKILL);
+}
+
+// ---------------------------------------------------------------------------------------------
+// dash sets none of its own modes back when a job stops: after SIGSTOP it reads its next line in
+// the program's modes, which neither end its input nor turn Enter into a line feed. The line is
+// ended with Ctrl-J then.
+
+TEST_F(ShellJobE2eTest, DashLeftWithTheProgramsModesBySigstopWaitsForFgEndedWithCtrlJ) {
+  ASSERT_NO_FATAL_FAILURE(StartShell(kDash));
+  ASSERT_NO_FATAL_FAILURE(RunDockwardAndTypeHalfAnAnswer());
+  const int prompts = Prompts();
+  kill(job_, SIGSTOP);
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(job_) == 'T'; }));
+  ASSERT_TRUE(WaitForPrompts(prompts + 1));
+  // A shell that read the end of its input would be gone by now, and its job hung up.
+  screen_.Pause(300);
+  ASSERT_TRUE(screen_.Running()) << screen_.TrimmedScreenText();
+  ASSERT_EQ(ProcessState(job_), 'T');
+
+  ASSERT_NO_FATAL_FAILURE(TypeFgAndGoOn("fg", "\n"));
+  ASSERT_NO_FATAL_FAILURE(FinishTheEditAndQuit());
+}
+
+// ---------------------------------------------------------------------------------------------
+// bg and fg typed ahead in one write: the run continued in the background finds the terminal
+// given back by fg, which sends no SIGCONT to a job it believes running, before it would stop;
+// it is taken back at the first fg every time.
+
+struct RepeatedShell {
+  Shell shell;
+  int repeat = 0;
+};
+
+void PrintTo(const RepeatedShell& repeated, std::ostream* os) {
+  *os << repeated.shell.name << " " << repeated.repeat;
+}
+
+std::vector<RepeatedShell> Repeated(const Shell& shell, int times) {
+  std::vector<RepeatedShell> cases;
+  for (int repeat = 1; repeat <= times; ++repeat) {
+    cases.push_back({shell, repeat});
+  }
+  return cases;
+}
+
+class ShellBgFgInOneWriteE2eTest : public ShellJobE2eTest,
+                                   public ::testing::WithParamInterface<RepeatedShell> {};
+
+TEST_P(ShellBgFgInOneWriteE2eTest, TakesTheTerminalBackAtTheFirstFg) {
+  ASSERT_NO_FATAL_FAILURE(StartShell(GetParam().shell));
+  ASSERT_NO_FATAL_FAILURE(RunDockwardAndTypeHalfAnAnswer());
+  const int prompts = Prompts();
+  kill(job_, SIGTSTP);
+  ASSERT_TRUE(StopsAndTheShellPrompts(prompts, true));
+  const int key_waits = KeyWaits(screen_);
+
+  screen_.Type("bg\rfg\r");
+
+  ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << "not taken back at the first fg:\n"
+                                                       << screen_.TrimmedScreenText();
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return !screen_.Echoes(); }));
+  EXPECT_NE(ProcessState(job_), 'T');
+  const ScreenPosition cursor = screen_.Cursor();
+  EXPECT_TRUE(RowShows(screen_, cursor.row, {{" > ", 1}, {"9", 11}}))
+      << screen_.TrimmedScreenText();
+  ASSERT_NO_FATAL_FAILURE(FinishTheEditAndQuit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, ShellBgFgInOneWriteE2eTest, ::testing::ValuesIn([] {
+                           std::vector<RepeatedShell> cases = Repeated(kBash, 20);
+                           for (const RepeatedShell& zsh : Repeated(kZsh, 10)) {
+                             cases.push_back(zsh);
+                           }
+                           return cases;
+                         }()),
+                         [](const auto& case_info) {
+                           return std::string(case_info.param.shell.name) +
+                                  std::to_string(case_info.param.repeat);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Keys typed ahead in one write, while the shell's modes turned each Enter into a line feed: at
+// the start of the run, and with fg after a stop. Each Enter ends its line.
+
+struct TypeAheadCase {
+  Shell shell;
+  bool after_a_stop = false;
+};
+
+void PrintTo(const TypeAheadCase& type_ahead, std::ostream* os) {
+  *os << type_ahead.shell.name << (type_ahead.after_a_stop ? " after a stop" : "");
+}
+
+class ShellTypeAheadE2eTest : public ShellJobE2eTest,
+                              public ::testing::WithParamInterface<TypeAheadCase> {};
+
+TEST_P(ShellTypeAheadE2eTest, EveryEnterTypedAheadEndsItsLine) {
+  ASSERT_NO_FATAL_FAILURE(StartShell(GetParam().shell));
+  PortFields edited = StopTestPort();
+  if (GetParam().after_a_stop) {
+    ASSERT_NO_FATAL_FAILURE(RunDockwardAndTypeHalfAnAnswer());
+    const int prompts = Prompts();
+    kill(job_, SIGTSTP);
+    ASSERT_TRUE(StopsAndTheShellPrompts(prompts, true));
+    edited.on_hand[0] = 98;
+  } else {
+    edited.on_hand[1] = 456;
+  }
+  // The shell prompts again once the run has ended.
+  const int prompts = Prompts();
+  screen_.Type(GetParam().after_a_stop ? "fg\r8\rq\r" : "dockward 5\rf\r456\rq\r");
+  ASSERT_TRUE(WaitForPrompts(prompts + 1)) << "the run waits on";
+  ASSERT_TRUE(WaitUntil(screen_, [&] { return SessionMembers(screen_.ChildPid()).size() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(TypeAtTheShell("echo \"ended with $?\""));
+  EXPECT_TRUE(screen_.WaitForText("ended with 0")) << screen_.TrimmedScreenText();
+  EXPECT_EQ(DiffRanges(DataFileBuilder().SetPort(kPort, edited).Build(), DataFileBytes()),
+            std::vector<std::size_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, ShellTypeAheadE2eTest,
+                         ::testing::Values(TypeAheadCase{kZsh, false}, TypeAheadCase{kZsh, true},
+                                           TypeAheadCase{kDash, false}, TypeAheadCase{kDash, true}),
+                         [](const auto& case_info) {
+                           return std::string(case_info.param.shell.name) +
+                                  (case_info.param.after_a_stop ? "AfterAStop" : "AtTheStart");
                          });
 
 } // namespace

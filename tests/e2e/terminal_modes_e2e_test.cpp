@@ -62,6 +62,8 @@ TEST_P(TerminalModesE2eTest, AreRestoredAtTheEndOfTheRun) {
   EXPECT_EQ(screen_.SttySettings(), screen_.SttySettingsAtStart());
   EXPECT_TRUE(screen_.CursorVisible());
   EXPECT_EQ(screen_.CursorShape(), CursorStyle::kBlock);
+  // The shell's report or prompt starts a row of its own.
+  EXPECT_EQ(screen_.Cursor().col, 1) << screen_.TrimmedScreenText();
 
   // What the shell writes next: a line feed on row 25 scrolls the whole screen, and a line
   // longer than the screen wraps.
@@ -121,7 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"Terminated",
                              {"5"},
                              AtThePrompt([](PtyScreen& screen) { screen.Signal(SIGTERM); }),
-                             128 + SIGTERM}),
+                             128 + SIGTERM},
+                      Ending{"HangupAtTheLastKey",
+                             {"5"},
+                             AtThePrompt([](PtyScreen& screen) {
+                               screen.Type(keys::kCtrlC);
+                               ASSERT_TRUE(screen.WaitForText("Hit any key to return to system"));
+                               screen.Signal(SIGHUP);
+                             }),
+                             128 + SIGHUP}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -164,6 +174,11 @@ TEST_F(ProgramModesE2eTest, WhileAKeyIsAwaitedNoByteIsHeldEchoedOrTakenByTheTerm
   for (const Mode& mode : kModesOff) {
     EXPECT_EQ(at_start.*mode.flags & mode.bit, 0U) << mode.name << " at the prompt";
     EXPECT_EQ(in_an_answer.*mode.flags & mode.bit, 0U) << mode.name << " in an answer";
+  }
+  // A read blocks for a byte, also a shell's that SIGSTOP leaves with these modes.
+  for (const termios& modes : {at_start, in_an_answer}) {
+    EXPECT_EQ(modes.c_cc[VMIN], 1);
+    EXPECT_EQ(modes.c_cc[VTIME], 0);
   }
   screen_.Type("\r");
   screen_.Type("q\r");

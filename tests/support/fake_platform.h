@@ -88,7 +88,7 @@ public:
     stop_sequence_ = stop;
     resume_sequence_ = resume;
   }
-  TerminalChange CheckChanged() override {
+  TerminalChange ConsumeChange() override {
     const TerminalChange change = change_;
     change_ = TerminalChange::kNone;
     return change;
@@ -101,6 +101,8 @@ public:
   // the next key ends without one.
   void Resize(TerminalSize size) { input_.push_back({0, 0, TerminalChange::kResized, size}); }
   long Resumes() const override { return resumes_; }
+  void SetCursorMidRow(bool mid_row) override { cursor_mid_row_ = mid_row; }
+  bool CursorMidRow() const { return cursor_mid_row_; }
   const std::string& StopSequence() const { return stop_sequence_; }
   const std::string& ResumeSequence() const { return resume_sequence_; }
 
@@ -120,6 +122,7 @@ private:
   std::string resume_sequence_;
   TerminalChange change_ = TerminalChange::kNone;
   long resumes_ = 0;
+  bool cursor_mid_row_ = false;
   std::string written_;
   int write_calls_ = 0;
 };

@@ -171,6 +171,9 @@ void DieWithParentInChild(pid_t parent) {
     if (got == kForegroundJob || got == kBackgroundJob) {
       kill(-job, SIGCONT);
     }
+    if (got == kTakeTheTerminal) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+    }
     int status = 0;
     const pid_t changed = waitpid(job, &status, WNOHANG | WUNTRACED);
     if (changed != job) {
@@ -190,7 +193,7 @@ void DieWithParentInChild(pid_t parent) {
 void BecomeJobInChild() {
   sigset_t orders;
   sigemptyset(&orders);
-  for (int order : {kForegroundJob, kBackgroundJob, SIGCHLD}) {
+  for (int order : {kForegroundJob, kBackgroundJob, kTakeTheTerminal, SIGCHLD}) {
     sigaddset(&orders, order);
   }
   sigprocmask(SIG_BLOCK, &orders, nullptr);

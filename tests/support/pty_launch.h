@@ -66,6 +66,9 @@ struct PtyProgram {
 // and its job ends with it.
 inline constexpr int kForegroundJob = SIGUSR1;
 inline constexpr int kBackgroundJob = SIGUSR2;
+// Takes the terminal's foreground back while the job runs on, as another process of the
+// session may with tcsetpgrp: the job is in the background then without having been stopped.
+inline constexpr int kTakeTheTerminal = SIGURG;
 
 // What the test holds of a started program. Descriptors are -1 where there is none.
 struct LaunchedProgram {

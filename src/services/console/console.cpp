@@ -211,6 +211,7 @@ void Console::StartOnTerminal() {
 std::string Console::FitTerminalSize() {
   const TerminalSize size = terminal_->Size();
   terminal_rows_ = size.rows > 0 ? size.rows : 25;
+  terminal_columns_ = size.columns;
   text_rows_ = terminal_rows_ >= 2 ? terminal_rows_ - 1 : 1;
   std::string text_area;
   if (text_rows_ < terminal_rows_) {
@@ -249,14 +250,7 @@ bool Console::Resume(TerminalChange change) {
   }
   Flush();
   const CursorPosition left{terminal_row_, terminal_column_};
-  Emit(ResumeSequence(FitTerminalSize()));
-  terminal_row_ = 0;
-  terminal_column_ = 0;
-  emitted_colour_ = -1;
-  EmitColour();
-  Flush();
-  terminal_->Write(kCursorRequest);
-  const std::optional<CursorPosition> now = ReadCursorAnswer(*terminal_);
+  const std::optional<CursorPosition> now = SetUpAgainAndAskCursor(change);
   if (change == TerminalChange::kResized) {
     if (now && now->column == left.column) {
       scroll_count_ += left.row - now->row;
@@ -270,10 +264,39 @@ bool Console::Resume(TerminalChange change) {
     return false;
   }
   EnterAt(*now);
+  row_so_far_.clear();
   if (cursor_.column > 1) {
     EndLine();
   }
   return true;
+}
+
+// Sets the screen up for the terminal's size now and asks where the cursor stands. The stop's
+// handler has set it up again for the size it had, so a run taken again at that size is set up
+// once. An answer given while the size changed once more belongs to another screen, and the
+// screen is set up and asked again.
+std::optional<CursorPosition> Console::SetUpAgainAndAskCursor(TerminalChange change) {
+  constexpr int kMostAttempts = 4;
+  std::optional<CursorPosition> now;
+  for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+    const int rows_set_up = terminal_rows_;
+    const std::string text_area = FitTerminalSize();
+    if (change == TerminalChange::kResized || attempt > 0 || terminal_rows_ != rows_set_up) {
+      Emit(ResumeSequence(text_area));
+    }
+    terminal_row_ = 0;
+    terminal_column_ = 0;
+    emitted_colour_ = -1;
+    EmitColour();
+    Flush();
+    terminal_->Write(kCursorRequest);
+    now = ReadCursorAnswer(*terminal_);
+    const TerminalSize size = terminal_->Size();
+    if (size.rows <= 0 || (size.rows == terminal_rows_ && size.columns == terminal_columns_)) {
+      break;
+    }
+  }
+  return now;
 }
 
 void Console::Finish() {
@@ -294,6 +317,7 @@ void Console::Flush() {
   }
   if (terminal_ != nullptr) {
     terminal_->Write(pending_);
+    terminal_->SetCursorMidRow(terminal_column_ != 1);
   } else if (!reader_gone_ && stream_->Write(pending_) == StreamWrite::kReaderGone) {
     reader_gone_ = true;
     pending_.clear();
@@ -365,6 +389,7 @@ void Console::EndLine() {
     ++scroll_count_;
   }
   Emit("\r\n");
+  row_so_far_.clear();
   if (cursor_.row < text_rows_) {
     ++cursor_.row;
   }
@@ -411,6 +436,10 @@ void Console::WriteGlyphsOnTerminal(std::string_view bytes) {
   for (char c : bytes) {
     AppendGlyphUtf8(pending_, static_cast<std::uint8_t>(c));
   }
+  if (row_so_far_.empty() || row_so_far_.back().colour != colour_) {
+    row_so_far_.push_back({colour_, {}});
+  }
+  row_so_far_.back().bytes.append(bytes);
   // With line wrap off a terminal of exactly 80 columns keeps its cursor in column 80, a
   // wider one moves on: after column 80 the column is not known.
   const int last = cursor_.column + static_cast<int>(bytes.size()) - 1;
@@ -472,6 +501,7 @@ void Console::ClearTextArea() {
   terminal_row_ = text_rows_;
   terminal_column_ = 1;
   cursor_ = {1, 1};
+  row_so_far_.clear();
 }
 
 void Console::PlaceTerminalCursor() {

@@ -9,8 +9,10 @@
 #include "services/platform/platform.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dockward {
 
@@ -25,6 +27,12 @@ struct CursorPosition {
   int row = 1;
   int column = 1;
   bool operator==(const CursorPosition&) const = default;
+};
+
+// Bytes shown in one colour, side by side on a row.
+struct ShownRun {
+  int colour = 0;
+  std::string bytes;
 };
 
 class Console {
@@ -62,6 +70,10 @@ public:
   // scrolled, and as the terminal moved its rows when it changed its size (down counts
   // negative).
   long ScrollCount() const { return scroll_count_; }
+
+  // What has been shown on the cursor's row since it began: the glyphs in their colours, such
+  // as a prompt that a line's echo follows. A terminal console only.
+  const std::vector<ShownRun>& RowSoFar() const { return row_so_far_; }
 
   // For the line editor's echo: bytes written as their glyphs only, never as controls,
   // wrapping at column 80 and scrolling like printed text.
@@ -102,10 +114,12 @@ private:
   void Emit(std::string_view bytes) { pending_.append(bytes); }
   void EmitColour();
   void EmitCursorTo(int row, int column);
+  std::optional<CursorPosition> SetUpAgainAndAskCursor(TerminalChange change);
 
   Terminal* terminal_;
   Stream* stream_;
   int terminal_rows_ = 0;
+  int terminal_columns_ = 0;
   int text_rows_;
   std::uint32_t acting_bytes_;
   CursorPosition cursor_;
@@ -122,6 +136,7 @@ private:
   // The terminal's count of resumes when the colour was last sent.
   long resumes_seen_ = 0;
   std::string pending_;
+  std::vector<ShownRun> row_so_far_;
 };
 
 } // namespace dockward

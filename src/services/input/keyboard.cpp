@@ -33,7 +33,7 @@ KeyOrChange Keyboard::NextKey() {
   // after the screen has been set up again.
   const Key key = NextStreamKey();
   const TerminalChange change =
-      screen_ != nullptr ? screen_->CheckChanged() : TerminalChange::kNone;
+      screen_ != nullptr ? screen_->ConsumeChange() : TerminalChange::kNone;
   if (change != TerminalChange::kNone) {
     held_key_ = key;
     return change;
@@ -48,26 +48,42 @@ void Keyboard::DiscardTypeAhead() {
   }
   terminal_->DiscardTypeAhead();
   pending_.clear();
+  held_key_.reset();
 }
 
 // ---- Terminal ------------------------------------------------------------------------------
 
 // The wait ends without a byte when the run continues after a stop or the terminal changes its
-// size; otherwise the terminal has gone away and the input has ended.
+// size; otherwise the terminal has gone away and the input has ended. Every change is told
+// before the next key, also one that came in while the key was read or the last change was
+// handled, so that no key is drawn for a screen that is no longer there.
 KeyOrChange Keyboard::NextTerminalKey() {
+  if (const TerminalChange change = terminal_->ConsumeChange(); change != TerminalChange::kNone) {
+    return change;
+  }
+  if (held_key_) {
+    const Key key = *held_key_;
+    held_key_.reset();
+    return key;
+  }
   if (pending_.empty() && !AwaitTerminalByte()) {
-    if (const TerminalChange change = terminal_->CheckChanged(); change != TerminalChange::kNone) {
+    if (const TerminalChange change = terminal_->ConsumeChange(); change != TerminalChange::kNone) {
       return change;
     }
     RaiseError(errors::kInputPastEnd);
   }
-  return DecodePendingKey();
+  const Key key = DecodePendingKey();
+  if (const TerminalChange change = terminal_->ConsumeChange(); change != TerminalChange::kNone) {
+    held_key_ = key;
+    return change;
+  }
+  return key;
 }
 
 // The run is ending when this is asked: a terminal that has gone away just ends the wait.
 TerminalChange Keyboard::WaitForKeyPress() {
   if (pending_.empty() && !AwaitTerminalByte()) {
-    return terminal_->CheckChanged();
+    return terminal_->ConsumeChange();
   }
   static_cast<void>(DecodePendingKey());
   return TerminalChange::kNone;

@@ -46,8 +46,8 @@ private:
   Terminal* terminal_ = nullptr;
   Stream* stream_ = nullptr;
   Terminal* screen_ = nullptr;
-  // A key from redirected input that came in as the run continued after a stop: it is taken
-  // once the screen has been brought up to date.
+  // A key that came in as the run continued after a stop or the terminal changed its size: it
+  // is taken once the screen has been brought up to date.
   std::optional<Key> held_key_;
   // Terminal bytes read but not yet taken as a key: the start of a sequence, or what came
   // after Esc and turned out not to continue one.

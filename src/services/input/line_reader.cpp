@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace dockward {
 
@@ -23,7 +24,8 @@ class Echo {
 public:
   explicit Echo(Console* screen)
       : screen_(screen), start_(screen != nullptr ? screen->Cursor() : CursorPosition{}),
-        start_scrolls_(screen != nullptr ? screen->ScrollCount() : 0) {}
+        start_scrolls_(screen != nullptr ? screen->ScrollCount() : 0),
+        prompt_(screen != nullptr ? screen->RowSoFar() : std::vector<ShownRun>{}) {}
 
   // Draws the line again from where the key changed it and blanks the cells of characters
   // it no longer has. What has scrolled off the top of the text area is not drawn again:
@@ -63,12 +65,14 @@ public:
   }
 
   // After a stop or a change of the terminal's size the whole line is drawn again: in its
-  // place, or where the console now goes on when the shell has written below it meanwhile.
+  // place, or where the console now goes on when the shell has written below it meanwhile,
+  // behind the prompt or question drawn again.
   void Resume(const LineState& state, TerminalChange change) {
     if (screen_ == nullptr) {
       return;
     }
     if (screen_->Resume(change)) {
+      DrawPromptAgain();
       start_ = screen_->Cursor();
       start_scrolls_ = screen_->ScrollCount();
     }
@@ -77,6 +81,15 @@ public:
   }
 
 private:
+  void DrawPromptAgain() {
+    const int colour = screen_->Colour();
+    for (const ShownRun& run : prompt_) {
+      screen_->SetForeground(run.colour);
+      screen_->WriteGlyphs(run.bytes);
+    }
+    screen_->SetForeground(colour);
+  }
+
   // The row of the line's first cell; below 1 once it has scrolled off the text area.
   int StartRow() const {
     return start_.row - static_cast<int>(screen_->ScrollCount() - start_scrolls_);
@@ -105,6 +118,8 @@ private:
   Console* screen_;
   CursorPosition start_;
   long start_scrolls_;
+  // What the row showed before the line's first cell.
+  std::vector<ShownRun> prompt_;
 };
 
 // ---- Reading -------------------------------------------------------------------------------

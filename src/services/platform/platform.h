@@ -194,9 +194,12 @@ public:
   // sending stop; when the run continues, the terminal is taken again and resume is sent, which
   // sets up the screen as the console had it (line wrap, scrolling region, cursor hidden).
   virtual void SetStopSequences(std::string_view stop, std::string_view resume) = 0;
-  // What has happened to the terminal since the last call, for the screen to catch up with. A
-  // wait for a key ends without one when something has.
-  virtual TerminalChange CheckChanged() = 0;
+  // What has happened to the terminal since the last call, for the screen to catch up with; a
+  // second call gives kNone. A wait for a key ends without one when something has.
+  virtual TerminalChange ConsumeChange() = 0;
+  // Whether what has been written leaves the cursor past the start of a row: a stop, or a
+  // signal that ends the run, then ends the line before the shell writes its report there.
+  virtual void SetCursorMidRow(bool mid_row) = 0;
   // How often the terminal has been taken again after a stop since the start, without a system
   // call: a stop in the middle of output put the shell's colours back, and the next output has
   // to set its own again.

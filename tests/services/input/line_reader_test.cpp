@@ -145,10 +145,12 @@ TEST(ReadLineTest, AfterAStopTheLineGoesOnInPlaceWhenNothingWasWritten) {
   EXPECT_EQ(screen.Cursor(), (ScreenPosition{4, 1}));
 }
 
+// The prompt is drawn again in its colours ahead of the line.
 TEST(ReadLineTest, AfterAStopTheLineGoesOnBelowWhatTheShellWrote) {
   TerminalRun run(3);
-  run.console().SetForeground(11);
+  run.console().SetForeground(10);
   run.console().PrintText(kPrompt, false);
+  run.console().SetForeground(11);
   run.terminal().Type("ab");
   run.terminal().StopAndContinue();
   run.terminal().AnswerCursorRequestsWith("\x1b[6;4R");
@@ -156,8 +158,9 @@ TEST(ReadLineTest, AfterAStopTheLineGoesOnBelowWhatTheShellWrote) {
   PtyScreen screen;
   run.Show(screen);
   EXPECT_EQ(screen.RowText(3).substr(0, 9), "Name? ab ");
-  EXPECT_EQ(screen.RowText(7).substr(0, 4), "abc ");
-  EXPECT_EQ(DosColour(screen.CellAt(7, 1)), 11);
+  EXPECT_EQ(screen.RowText(7).substr(0, 10), "Name? abc ");
+  EXPECT_EQ(DosColour(screen.CellAt(7, 1)), 10);
+  EXPECT_EQ(DosColour(screen.CellAt(7, 7)), 11);
   EXPECT_EQ(screen.Cursor(), (ScreenPosition{8, 1}));
 }
 

@@ -2,11 +2,41 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+// ---------------------------------------------------------------------------------------------
+// The terminal's hold: in which state an event finds it, what is sent, and the state after.
+//
+//   state    event                                  sent to the terminal                next
+//   -------  -------------------------------------  ----------------------------------  -------
+//   NotHeld  HoldTerminal (kTaken)                  the program's modes                  Held
+//   Held     a stop signal in the foreground        a line end where the cursor is past  Stopped
+//            (kLeftAtAStop)                         a row's start, the stop sequence,
+//                                                   the shell's modes
+//   Held     a stop signal in the background        nothing: the shell has the terminal  Held
+//   Held     SIGCONT in the foreground, after a     the program's modes, the resume      Held
+//            SIGSTOP that no handler saw            sequence
+//            (kTakenAgain)
+//   Stopped  SIGCONT, or a wait for a key, finding  the same                             Held
+//            the run in the foreground
+//            (kTakenAgain)
+//   Held,    SIGCONT in the background              nothing                              Stopped
+//   Stopped  (kFoundInTheBackground)
+//   Stopped  a wait for a key in the background,    nothing; after a watch for fg, a     Stopped
+//            once for each continue                 read that the system stops
+//   Held     a signal that ends the run (kEnded)    a line end as at a stop, the restore NotHeld
+//                                                   sequence, the shell's modes
+//   Stopped  a signal that ends the run             nothing                              (ends)
+//   any      ReleaseTerminal (kReleased)            the shell's modes, when Held         NotHeld
+//
+// MoveHold asserts each move against this chart as it is made.
 
 namespace dockward {
 
@@ -24,6 +54,35 @@ namespace {
 enum Hold : std::sig_atomic_t { kNotHeld, kHeld, kStopped };
 
 volatile std::sig_atomic_t hold = kNotHeld;
+
+// The chart's moves: the states each event may find, and the state it leaves.
+enum class HoldEvent {
+  kTaken,
+  kLeftAtAStop,
+  kTakenAgain,
+  kFoundInTheBackground,
+  kEnded,
+  kReleased
+};
+struct HoldMove {
+  std::array<bool, 3> from; // by Hold
+  Hold to;
+};
+constexpr std::array<HoldMove, 6> kHoldMoves = {{
+    {{true, false, false}, kHeld},    // kTaken
+    {{false, true, false}, kStopped}, // kLeftAtAStop
+    {{false, true, true}, kHeld},     // kTakenAgain
+    {{false, true, true}, kStopped},  // kFoundInTheBackground
+    {{false, true, false}, kNotHeld}, // kEnded
+    {{true, true, true}, kNotHeld},   // kReleased
+}};
+
+void MoveHold(HoldEvent event) {
+  const HoldMove& move = kHoldMoves[static_cast<std::size_t>(event)];
+  assert(move.from[static_cast<std::size_t>(hold)]);
+  hold = move.to;
+}
+
 int modes_fd = -1;  // the terminal whose modes are set
 int screen_fd = -1; // where the sequences go
 termios shell_modes{};
@@ -32,17 +91,21 @@ termios program_modes{};
 // keyboard asks; the byte in the pipe wakes a wait for a key.
 volatile std::sig_atomic_t taken_again = 0;
 volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t times_taken_again = 0;
+volatile std::sig_atomic_t resumes = 0;
 std::array<int, 2> wake_pipe = {-1, -1};
-// How often the run has been continued, and how often it was when it last stopped itself for
-// being in the background: once per continue, since a process group that no shell could
-// continue is not stopped at all.
+// How often the run has been continued, and how often it was when it last read the terminal
+// from the background to be stopped: once per continue, since a process group that no shell
+// could continue is not stopped at all.
 volatile std::sig_atomic_t continues = 0;
 std::sig_atomic_t continues_at_own_stop = -1;
-// Whether a stop for reading from the background stops the run; not when the parent had it
-// ignored.
+// Whether a read from the background stops the run; not when the parent had SIGTTIN ignored.
 bool background_read_stops = false;
+bool keys_on_terminal = false;
 pid_t own_group = 0;
+volatile std::sig_atomic_t cursor_mid_row = 0;
+// The bytes waiting as the program's modes were last set, which the modes before had
+// translated; -1 once the terminal has asked.
+volatile std::sig_atomic_t translated_ahead = -1;
 
 struct Sequence {
   std::array<char, 64> bytes{};
@@ -65,14 +128,26 @@ constexpr std::array kEndingSignals = {SIGHUP,    SIGINT,    SIGQUIT, SIGTERM, S
 // Stops from outside. Ctrl-Z typed at the line editor is a key, not one of these.
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
 
+// How long a run continued in the background watches for the terminal before it reads it to be
+// stopped: a fg typed right after bg gives the terminal back within it, and a shell that has
+// not yet seen its job stop sends no SIGCONT with its fg.
+constexpr int kForegroundWatchMs = 100;
+constexpr int kForegroundWatchStepMs = 10;
+
+constexpr std::string_view kLineEnd = "\r\n";
+
 void Store(Sequence& sequence, std::string_view bytes) {
   sequence.size = std::min(bytes.size(), sequence.bytes.size());
   std::copy_n(bytes.begin(), sequence.size, sequence.bytes.begin());
 }
 
-void Send(const Sequence& sequence) {
-  const ssize_t ignored = ::write(screen_fd, sequence.bytes.data(), sequence.size);
+void Send(const char* bytes, std::size_t size) {
+  const ssize_t ignored = ::write(screen_fd, bytes, size);
   static_cast<void>(ignored);
+}
+
+void Send(const Sequence& sequence) {
+  Send(sequence.bytes.data(), sequence.size);
 }
 
 // A process in the background must leave the terminal to the shell. A terminal that is not
@@ -82,13 +157,34 @@ bool InForeground() {
   return foreground < 0 || foreground == own_group;
 }
 
-void PutTerminalBack(Hold after, const Sequence& sequence) {
+// Sets the program's modes and notes how many bytes wait that the modes before translated: a
+// carriage return typed ahead then reads as a line feed. Counted under the program's modes,
+// which count a line not yet ended too.
+bool SetProgramModes() {
+  termios before{};
+  const bool translated = keys_on_terminal && ::tcgetattr(modes_fd, &before) == 0 &&
+                          (before.c_iflag & ICRNL) != 0 && (before.c_iflag & IGNCR) == 0;
+  if (::tcsetattr(modes_fd, TCSADRAIN, &program_modes) != 0) {
+    return false;
+  }
+  int waiting = 0;
+  if (!translated || ::ioctl(modes_fd, FIONREAD, &waiting) != 0) {
+    waiting = 0;
+  }
+  translated_ahead = waiting;
+  return true;
+}
+
+void PutTerminalBack(HoldEvent event, const Sequence& sequence) {
   if (hold != kHeld) {
     return;
   }
+  if (cursor_mid_row != 0) {
+    Send(kLineEnd.data(), kLineEnd.size());
+  }
   Send(sequence);
   ::tcsetattr(modes_fd, TCSADRAIN, &shell_modes);
-  hold = after;
+  MoveHold(event);
 }
 
 void WakeTheWait() {
@@ -104,25 +200,25 @@ void TakeTerminalAgain() {
     return;
   }
   if (!InForeground()) {
-    hold = kStopped;
+    MoveHold(HoldEvent::kFoundInTheBackground);
     return;
   }
-  ::tcsetattr(modes_fd, TCSADRAIN, &program_modes);
+  SetProgramModes();
   Send(resume_sequence);
-  hold = kHeld;
+  MoveHold(HoldEvent::kTakenAgain);
   taken_again = 1;
-  times_taken_again = times_taken_again + 1;
+  resumes = resumes + 1;
   WakeTheWait();
 }
 
 // Every other signal waits while a handler runs, but SIGCONT, whose handler takes the terminal
 // again as soon as a stop ends.
-void Handle(int signal_number, void (*handler)(int)) {
+void Handle(int signal_number, void (*handler)(int), int flags = SA_RESTART) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigfillset(&action.sa_mask);
   sigdelset(&action.sa_mask, SIGCONT);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = flags;
   ::sigaction(signal_number, &action, nullptr);
 }
 
@@ -139,7 +235,7 @@ void HandleUnlessIgnored(int signal_number, void (*handler)(int)) {
 }
 
 void EndOnSignal(int signal_number) {
-  PutTerminalBack(kNotHeld, restore_sequence);
+  PutTerminalBack(HoldEvent::kEnded, restore_sequence);
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
@@ -147,7 +243,7 @@ void EndOnSignal(int signal_number) {
 void StopOnSignal(int signal_number) {
   const int saved_errno = errno;
   if (InForeground()) {
-    PutTerminalBack(kStopped, stop_sequence);
+    PutTerminalBack(HoldEvent::kLeftAtAStop, stop_sequence);
   }
   ::signal(signal_number, SIG_DFL);
   sigset_t stop;
@@ -201,11 +297,53 @@ void TakeTerminalIfInForeground() {
   }
 }
 
+// Waits up to kForegroundWatchMs for the run to be in the foreground again or continued; true
+// when the run is still left to the shell and has not been continued meanwhile.
+bool StillInTheBackgroundAfterAWatch(std::sig_atomic_t continues_before) {
+  for (int waited = 0; waited < kForegroundWatchMs; waited += kForegroundWatchStepMs) {
+    pollfd wake{WakeDescriptor(), POLLIN, 0};
+    ::poll(&wake, 1, kForegroundWatchStepMs);
+    TakeTerminalIfInForeground();
+    if (hold != kStopped || continues != continues_before) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A read of the terminal from the background, with SIGTTIN at its default action, stops the
+// run in the same step as the system finds it in the background: no fg can come between a look
+// and a stop. SIGCONT ends the read rather than resuming it, so that the screen is brought up
+// to date before the next key. Where the system doesn't stop the run (a process group that no
+// shell could continue) the read fails at once.
+std::optional<std::uint8_t> ReadToBeStopped(int fd) {
+  struct sigaction ttin_before {};
+  struct sigaction cont_before {};
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(SIGTTIN, &default_action, &ttin_before);
+  ::sigaction(SIGCONT, nullptr, &cont_before);
+  if (cont_before.sa_handler == ContinueOnSignal) {
+    Handle(SIGCONT, ContinueOnSignal, 0);
+  }
+  std::uint8_t byte = 0;
+  ssize_t count = -1;
+  if (!InForeground()) {
+    count = ::read(fd, &byte, 1);
+  }
+  ::sigaction(SIGCONT, &cont_before, nullptr);
+  ::sigaction(SIGTTIN, &ttin_before, nullptr);
+  if (count != 1) {
+    return std::nullopt;
+  }
+  return byte;
+}
+
 // When the keys come from the terminal: no echo, no line discipline, no signals from the
 // keyboard (Ctrl-C and Ctrl-\ are keys of the line editor, Ctrl-Z a typed character), no
-// translation of what is written. When they come from redirected input, the terminal only has
-// to answer the cursor request unseen, and its Ctrl-C still stops a run that waits on a silent
-// pipe.
+// translation of what is written or read. When they come from redirected input, the terminal
+// only has to answer the cursor request unseen, and its Ctrl-C still stops a run that waits on
+// a silent pipe.
 termios ProgramModes(termios modes, bool keys_from_terminal) {
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
   if (keys_from_terminal) {
@@ -214,11 +352,10 @@ termios ProgramModes(termios modes, bool keys_from_terminal) {
     modes.c_cflag |= CS8;
     modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ISIG);
   }
-  // A read never waits: it comes only after poll found a byte, and when a stop lands in it
-  // (a read from the background stops the run), the byte may have gone to the shell by the
-  // time the run is back in the foreground. The wait for a key stays in poll, which a
-  // continued run can wake.
-  modes.c_cc[VMIN] = 0;
+  // A read blocks until a byte comes, also for a shell that a SIGSTOP left with these modes: it
+  // then waits for a key instead of reading the end of its input. The program's own timed
+  // waits are poll's, on a descriptor of its own that never blocks.
+  modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;
 }
@@ -233,6 +370,7 @@ bool HoldTerminal(int fd, int screen, bool keys_from_terminal, std::string_view 
   }
   program_modes = ProgramModes(shell_modes, keys_from_terminal);
   modes_fd = fd;
+  keys_on_terminal = keys_from_terminal;
   own_group = ::getpgrp();
   if (::pipe2(wake_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
     wake_pipe = {-1, -1};
@@ -249,10 +387,10 @@ bool HoldTerminal(int fd, int screen, bool keys_from_terminal, std::string_view 
   HandleUnlessIgnored(SIGCONT, ContinueOnSignal);
   HandleUnlessIgnored(SIGWINCH, NoteResize);
   background_read_stops = keys_from_terminal && !Ignored(SIGTTIN);
-  if (::tcsetattr(fd, TCSADRAIN, &program_modes) != 0) {
+  if (!SetProgramModes()) {
     return false;
   }
-  hold = kHeld;
+  MoveHold(HoldEvent::kTaken);
   return true;
 }
 
@@ -261,7 +399,7 @@ void ReleaseTerminal() {
   if (hold == kHeld) {
     ::tcsetattr(modes_fd, TCSADRAIN, &shell_modes);
   }
-  hold = kNotHeld;
+  MoveHold(HoldEvent::kReleased);
 }
 
 int WakeDescriptor() {
@@ -280,21 +418,20 @@ bool LeftToShell() {
   return hold == kStopped;
 }
 
-// bash's fg of a job that it knows to be running gives it the terminal and sends no SIGCONT, so
-// a run continued in the background stops again, as its next read from the terminal would stop
-// it; the shell then knows it stopped and continues it with fg. Where no stop comes, the wait
-// looks at the terminal's foreground now and then instead.
-void StopUntilInForeground() {
+// bash's fg of a job that it knows to be running gives it the terminal and sends no SIGCONT;
+// the watch before the read, and the wait's look at the foreground now and then where no read
+// stops the run, find the terminal given back so.
+std::optional<std::uint8_t> AwaitForeground(int fd) {
   TakeTerminalIfInForeground();
   if (hold != kStopped || !background_read_stops || continues_at_own_stop == continues) {
-    return;
+    return std::nullopt;
   }
-  continues_at_own_stop = continues;
-  // A shell's fg between the look and the stop finds the run stopped and says so, as it would
-  // for a read from the background; the look comes last, so that this is as rare as there.
-  if (!InForeground()) {
-    ::kill(0, SIGTTIN);
+  const std::sig_atomic_t continues_now = continues;
+  continues_at_own_stop = continues_now;
+  if (!StillInTheBackgroundAfterAWatch(continues_now)) {
+    return std::nullopt;
   }
+  return ReadToBeStopped(fd);
 }
 
 void DrainWakePipe() {
@@ -306,8 +443,9 @@ void DrainWakePipe() {
 // Each flag is cleared before the pipe is drained: a signal in between leaves its flag set, to
 // be seen at the next call. A run whose keys come from elsewhere never waits on the terminal,
 // so this is where it finds itself in the foreground again; it costs a system call only while
-// the terminal is left to the shell.
-TerminalChange TakeChange() {
+// the terminal is left to the shell. Taken again, the screen is drawn again whole, which serves
+// a new size too.
+TerminalChange ConsumeChange() {
   if (hold == kStopped) {
     TakeTerminalIfInForeground();
   }
@@ -325,14 +463,28 @@ TerminalChange TakeChange() {
   return TerminalChange::kNone;
 }
 
-long TimesTakenAgain() {
-  return times_taken_again;
+std::optional<int> ConsumeTranslatedAhead() {
+  const SignalsHeld held;
+  const int count = translated_ahead;
+  translated_ahead = -1;
+  if (count < 0) {
+    return std::nullopt;
+  }
+  return count;
+}
+
+long Resumes() {
+  return resumes;
 }
 
 void SetStopSequences(std::string_view stop, std::string_view resume) {
   const SignalsHeld held;
   Store(stop_sequence, stop);
   Store(resume_sequence, resume);
+}
+
+void SetCursorMidRow(bool mid_row) {
+  cursor_mid_row = mid_row ? 1 : 0;
 }
 
 } // namespace dockward

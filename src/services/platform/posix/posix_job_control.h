@@ -6,6 +6,8 @@
 
 #include "services/platform/platform.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace dockward {
@@ -19,6 +21,9 @@ void ReleaseTerminal();
 // What is sent to the screen when a stop leaves the terminal to the shell, and when the
 // terminal is taken again.
 void SetStopSequences(std::string_view stop, std::string_view resume);
+// Whether what has been written leaves the cursor past the start of a row: a stop or a
+// signal's end then ends the line before the shell writes its report.
+void SetCursorMidRow(bool mid_row);
 
 // Readable once the terminal has been taken again or has changed its size, so that a wait for
 // a key ends.
@@ -29,12 +34,19 @@ bool Resized();
 // Whether a stop has left the terminal to the shell and the run is not yet in the foreground
 // again, where it must not read from the terminal or set its modes.
 bool LeftToShell();
-// While the terminal is left to the shell: takes it again where the run is in the foreground,
-// else stops the run, once for each time it has been continued, as a read would.
-void StopUntilInForeground();
-// What has happened to the terminal since the last call.
-TerminalChange TakeChange();
+// While the terminal is left to the shell: takes it again where the run is in the foreground;
+// else, once for each time the run has been continued, watches a short while for the terminal
+// and then reads fd, blocking, so that the system stops the run for reading from the
+// background and the shell's fg continues it into the read. The byte that read gave, the first
+// key typed after fg, if it gave one.
+std::optional<std::uint8_t> AwaitForeground(int fd);
+// What has happened to the terminal since the last call; the flags are cleared, so a second
+// call gives kNone.
+TerminalChange ConsumeChange();
+// How many bytes were waiting when the program's modes were last set, translated by the modes
+// the terminal had before (a carriage return turned into a line feed); nothing once asked.
+std::optional<int> ConsumeTranslatedAhead();
 // How often the terminal has been taken again since the start.
-long TimesTakenAgain();
+long Resumes();
 
 } // namespace dockward

@@ -87,11 +87,13 @@ public:
   void PutBack(std::string_view bytes) override;
   TerminalSize Size() override;
   void SetStopSequences(std::string_view stop, std::string_view resume) override;
-  TerminalChange CheckChanged() override;
+  TerminalChange ConsumeChange() override;
   long Resumes() const override;
+  void SetCursorMidRow(bool mid_row) override;
 
 private:
   PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write, int output_watch_fd);
+  bool ReadChunk();
 
   int read_fd_;
   int write_fd_;
@@ -100,8 +102,15 @@ private:
   // Standard output where it is redirected, watched while a key is awaited for its reader
   // going away; -1, which poll passes over, where it is the terminal.
   int output_watch_fd_;
+  // The terminal's keys read without blocking, on a description of the program's own; read_fd_
+  // where none could be opened. read_fd_ itself blocks, for the read that stops the run in the
+  // background.
+  int own_key_fd_;
+  int key_fd_;
   std::string buffer_;
   std::size_t buffer_start_ = 0;
+  // How many of the bytes still to be read came in under the shell's modes.
+  std::size_t translated_left_ = 0;
 };
 
 // Writes every byte unless the system refuses, and then gives up: the errno value of that

@@ -20,8 +20,15 @@ int OpenControllingTerminal() {
   return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
-// What poll reports for a terminal that has gone away, where a read gives nothing for ever.
-constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
+// The terminal at fd opened once more, for reads that never block: a description of the
+// program's own, so that the shell's stays blocking. -1 when it can't be opened.
+int OpenNonBlocking(int fd) {
+  std::array<char, 256> name{};
+  if (fd < 0 || ::ttyname_r(fd, name.data(), name.size()) != 0) {
+    return -1;
+  }
+  return ::open(name.data(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+}
 
 // How often a wait for a key in the background looks whether the run is in the foreground
 // again: soon enough that a person who typed fg sees no delay.
@@ -64,7 +71,8 @@ std::unique_ptr<PosixTerminal> PosixTerminal::Open(bool input_is_console, bool o
 PosixTerminal::PosixTerminal(int read_fd, int write_fd, bool owns_read, bool owns_write,
                              int output_watch_fd)
     : read_fd_(read_fd), write_fd_(write_fd), owns_read_(owns_read), owns_write_(owns_write),
-      output_watch_fd_(output_watch_fd) {}
+      output_watch_fd_(output_watch_fd), own_key_fd_(OpenNonBlocking(read_fd)),
+      key_fd_(own_key_fd_ >= 0 ? own_key_fd_ : read_fd) {}
 
 PosixTerminal::~PosixTerminal() {
   ReleaseTerminal();
@@ -73,6 +81,9 @@ PosixTerminal::~PosixTerminal() {
   }
   if (owns_write_) {
     ::close(write_fd_);
+  }
+  if (own_key_fd_ >= 0) {
+    ::close(own_key_fd_);
   }
 }
 
@@ -84,7 +95,7 @@ void PosixTerminal::Write(std::string_view bytes) {
 // what one read brought is handed out byte by byte. The wait ends without a byte as soon as the
 // terminal has been taken again after a stop, so that the screen can be brought up to date, and
 // a wait for a key also when the terminal has changed its size. While the terminal is left to
-// the shell, the wait reads nothing from it.
+// the shell, the wait reads nothing from it but the read that stops the run.
 std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   if (buffer_start_ < buffer_.size()) {
     return static_cast<std::uint8_t>(buffer_[buffer_start_++]);
@@ -98,10 +109,17 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
   const int output_fd = key_wait ? output_watch_fd_ : -1;
   while (!TakenAgain() && !(key_wait && Resized())) {
     if (key_wait && LeftToShell()) {
-      StopUntilInForeground();
+      if (const std::optional<std::uint8_t> first_after_fg = AwaitForeground(read_fd_)) {
+        buffer_.assign(1, static_cast<char>(*first_after_fg));
+        buffer_start_ = 0;
+        continue;
+      }
+    }
+    if (buffer_start_ < buffer_.size()) {
+      return static_cast<std::uint8_t>(buffer_[buffer_start_++]);
     }
     const bool in_background = key_wait && LeftToShell();
-    std::array<pollfd, 3> wanted{{{in_background ? -1 : read_fd_, POLLIN, 0},
+    std::array<pollfd, 3> wanted{{{in_background ? -1 : key_fd_, POLLIN, 0},
                                   {WakeDescriptor(), POLLIN, 0},
                                   {output_fd, 0, 0}}};
     const int ready =
@@ -122,31 +140,49 @@ std::optional<std::uint8_t> PosixTerminal::ReadByte(int timeout_ms) {
       DrainWakePipe();
       continue;
     }
-    std::array<char, 256> chunk{};
-    const ssize_t count = ::read(read_fd_, chunk.data(), chunk.size());
-    const bool nothing_yet =
-        (count < 0 && errno == EINTR) || (count == 0 && (wanted[0].revents & kGone) == 0);
-    if (nothing_yet) {
-      continue;
-    }
-    if (count <= 0) {
+    if (!ReadChunk()) {
       return std::nullopt;
     }
-    buffer_.assign(chunk.data(), static_cast<std::size_t>(count));
-    buffer_start_ = 1;
-    return static_cast<std::uint8_t>(buffer_[0]);
   }
   return std::nullopt;
 }
 
+// False when the terminal has gone away, where poll reports it at once and a read gives nothing
+// for ever. A read that finds nothing (the byte poll saw went to the shell at a stop) waits on.
+bool PosixTerminal::ReadChunk() {
+  if (const std::optional<int> translated = ConsumeTranslatedAhead()) {
+    translated_left_ = static_cast<std::size_t>(*translated);
+  }
+  std::array<char, 256> chunk{};
+  const ssize_t count = ::read(key_fd_, chunk.data(), chunk.size());
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+    return true;
+  }
+  if (count <= 0) {
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(count);
+  // Typed ahead under the shell's modes, an Enter came in as a line feed.
+  const std::size_t translated = std::min(translated_left_, size);
+  std::replace(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(translated), '\n', '\r');
+  translated_left_ -= translated;
+  buffer_.assign(chunk.data(), size);
+  buffer_start_ = 0;
+  return true;
+}
+
 // Asked after every key from redirected input too, so it costs no system call but while the
 // terminal is left to the shell.
-TerminalChange PosixTerminal::CheckChanged() {
-  return TakeChange();
+TerminalChange PosixTerminal::ConsumeChange() {
+  return dockward::ConsumeChange();
 }
 
 long PosixTerminal::Resumes() const {
-  return TimesTakenAgain();
+  return dockward::Resumes();
+}
+
+void PosixTerminal::SetCursorMidRow(bool mid_row) {
+  dockward::SetCursorMidRow(mid_row);
 }
 
 void PosixTerminal::SetStopSequences(std::string_view stop, std::string_view resume) {
@@ -158,6 +194,8 @@ void PosixTerminal::DiscardTypeAhead() {
   buffer_start_ = 0;
   if (read_fd_ >= 0) {
     ::tcflush(read_fd_, TCIFLUSH);
+    static_cast<void>(ConsumeTranslatedAhead());
+    translated_left_ = 0;
   }
 }
 

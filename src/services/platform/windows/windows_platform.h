@@ -116,8 +116,9 @@ public:
   // Nothing stops a Windows program from outside and lets it go on later, so there is no
   // screen to set up again.
   void SetStopSequences(std::string_view, std::string_view) override {}
-  TerminalChange CheckChanged() override { return TerminalChange::kNone; }
+  TerminalChange ConsumeChange() override { return TerminalChange::kNone; }
   long Resumes() const override { return 0; }
+  void SetCursorMidRow(bool /*mid_row*/) override {}
 
 private:
   WindowsConsole(WindowsHandle input, WindowsHandle output, bool owns_output);
