@@ -472,6 +472,12 @@ TEST_F(CrashPortsE2eTest, TooFewOpenFilesNamesWhatCouldNotBeOpened) {
   if (RunsWindowsProgram()) {
     GTEST_SKIP() << "Windows has no limit of open files to set";
   }
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own, which the limit takes "
+                  "away, and then takes the program's calls for faults";
+#endif
+#endif
   int failures = 0;
   for (int limit = 4; limit <= 12; ++limit) {
     SCOPED_TRACE(limit);
