@@ -407,6 +407,81 @@ TEST_F(TransactionTest, TheJournalsRemovalIsTheCommitPoint) {
   EXPECT_EQ(files_.writes.size(), 4U);
 }
 
+// A journal as dockward-ports 1.0 left it, of the old bytes of port 5's fuel ore on hand, made
+// here byte by byte: the data file named by volume and index, FNV-1a over all before the sum.
+std::vector<std::uint8_t> EarlierJournalOf(std::uint64_t volume, std::uint64_t index,
+                                           std::size_t position, test::Bytes old_bytes) {
+  std::vector<std::uint8_t> out = {'D', 'W', 'J', 'R', 'N', 'L', '0', '1'};
+  const auto append = [&out](std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+      out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+  };
+  append(volume, 8);
+  append(index, 8);
+  append(1, 4);
+  append(position, 4);
+  append(old_bytes.size(), 4);
+  out.insert(out.end(), old_bytes.begin(), old_bytes.end());
+  std::uint64_t hash = 14695981039346656037u;
+  for (const std::uint8_t byte : out) {
+    hash = (hash ^ byte) * 1099511628211u;
+  }
+  append(hash, 8);
+  return out;
+}
+
+// A run of dockward-ports 1.0 cut short, its journal left, and the program upgraded: the journal
+// that names the data file is finished as that program finished it; one that names another
+// file is left for the operator, and nothing is written beside it.
+TEST_F(TransactionTest, AJournalOfTheEarlierProgramIsFinishedWhereItNamesTheFile) {
+  struct stat status {};
+  ASSERT_EQ(::stat(dir_.File("cxdata.dat").c_str(), &status), 0);
+  const std::size_t position = layout::PortBase(5) + layout::kOnHand[0].offset;
+  const test::Bytes old_bytes(before_.begin() + static_cast<std::ptrdiff_t>(position - 1),
+                              before_.begin() + static_cast<std::ptrdiff_t>(position + 1));
+  const auto leave_run = [&](std::uint64_t volume) {
+    WriteAsOtherProgram(5, layout::kOnHand[0], 900);
+    const std::vector<std::uint8_t> journal =
+        EarlierJournalOf(volume, status.st_ino, position, old_bytes);
+    std::ofstream(dir_.File(std::string(kJournal)), std::ios::binary)
+        .write(reinterpret_cast<const char*>(journal.data()),
+               static_cast<std::streamsize>(journal.size()));
+  };
+
+  leave_run(status.st_dev);
+  EXPECT_EQ(Run({"show", "5"}), 0);
+  EXPECT_EQ(err_, "dockward-ports: put back in cxdata.dat the old values that a dockward-ports "
+                  "1.0 run cut short had begun to overwrite, from cxdata.dat-journal\n");
+  EXPECT_EQ(DataFileBytes(), before_);
+  EXPECT_FALSE(JournalLeft());
+
+  leave_run(status.st_dev + 1);
+  const test::Bytes cut_short = DataFileBytes();
+  EXPECT_EQ(Run({"show", "5"}), 0);
+  EXPECT_EQ(Run({"set", "7", "organics_on_hand=50"}), 75);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat-journal is the journal of a dockward-ports 1.0 run "
+                  "cut short on another file than cxdata.dat, or on the same one before its disk "
+                  "was mounted again; left as it is; nothing written to cxdata.dat\n");
+  EXPECT_EQ(DataFileBytes(), cut_short);
+  EXPECT_TRUE(JournalLeft());
+
+  // Whole or none of that program's: its sum wrong, or a field it never wrote.
+  for (const std::size_t place : {position, position + 1}) {
+    std::vector<std::uint8_t> journal =
+        EarlierJournalOf(status.st_dev, status.st_ino, place, old_bytes);
+    if (place == position) {
+      journal.back() ^= 1;
+    }
+    std::ofstream(dir_.File(std::string(kJournal)), std::ios::binary)
+        .write(reinterpret_cast<const char*>(journal.data()),
+               static_cast<std::streamsize>(journal.size()));
+    EXPECT_EQ(Run({"set", "7", "organics_on_hand=50"}), 75);
+    EXPECT_EQ(err_, "dockward-ports: cxdata.dat-journal holds no journal of dockward-ports; left "
+                    "as it is; nothing written to cxdata.dat\n");
+  }
+}
+
 // The undo file of a run that failed is taken away, so that the same command can run again;
 // past the commit point the changes are on the disk, and it is their way back.
 TEST_F(TransactionTest, TheUndoFileStaysExactlyWhenTheChangesWereWritten) {

@@ -227,6 +227,55 @@ DecodedJournal DecodeJournal(std::span<const std::uint8_t> bytes) {
   return {torn ? JournalShape::kTorn : JournalShape::kNotAJournal, {}};
 }
 
+// The journal of dockward-ports 1.0, left by a run of it that was cut short: "DWJRNL01", the
+// data file's volume and index (8 bytes each), the count, each field's position, width and old
+// bytes, the checksum. It is whole or it is none of that program's: that program's journal went
+// to the disk only whole.
+std::optional<EarlierJournal> DecodeEarlierJournal(std::span<const std::uint8_t> bytes) {
+  constexpr std::string_view kEarlierMagic = "DWJRNL01";
+  constexpr std::size_t kIdentityHalfBytes = 8;
+  if (bytes.size() < kEarlierMagic.size() + kChecksumBytes ||
+      !std::equal(kEarlierMagic.begin(), kEarlierMagic.end(), bytes.begin())) {
+    return std::nullopt;
+  }
+  const std::span<const std::uint8_t> body = bytes.first(bytes.size() - kChecksumBytes);
+  if (JournalReader(bytes.last(kChecksumBytes)).Integer(kChecksumBytes) != Checksum(body)) {
+    return std::nullopt;
+  }
+  JournalReader reader(body.subspan(kEarlierMagic.size()));
+  EarlierJournal journal;
+  const std::optional<std::uint64_t> volume = reader.Integer(kIdentityHalfBytes);
+  const std::optional<std::uint64_t> index = reader.Integer(kIdentityHalfBytes);
+  const std::optional<std::uint64_t> count = reader.Integer(kCountBytes);
+  if (!count || *count > kMostEntries) {
+    return std::nullopt;
+  }
+  journal.identity = {*volume, *index};
+  std::uint64_t last_position = 0;
+  for (std::uint64_t i = 0; i < *count; ++i) {
+    const std::optional<std::uint64_t> position = reader.Integer(kPositionBytes);
+    const std::optional<std::uint64_t> width =
+        position ? reader.Integer(kWidthBytes) : std::nullopt;
+    if (!width || *position <= last_position || *width > kWidestField ||
+        *position > kPastLastPort ||
+        !WrittenSpotAt(static_cast<std::int32_t>(*position), static_cast<std::size_t>(*width))) {
+      return std::nullopt;
+    }
+    last_position = *position;
+    const auto old_bytes = reader.Bytes(static_cast<std::size_t>(*width));
+    if (!old_bytes) {
+      return std::nullopt;
+    }
+    journal.entries.push_back({static_cast<std::int32_t>(*position),
+                               std::vector<std::uint8_t>(old_bytes->begin(), old_bytes->end()),
+                               {}});
+  }
+  if (reader.Left() != 0) {
+    return std::nullopt;
+  }
+  return journal;
+}
+
 FoundJournal ReadJournalFile(FileSystem& files, const std::string& name) {
   const OpenedRegularFile found = files.OpenRegularForReading(name);
   if (found.opened.Failed()) {

@@ -24,7 +24,9 @@
 // Recovery, under the lock: a field holding its old bytes needs nothing; one whose every byte
 // holds its old or its new byte (a write cut short) is put back; one holding neither was
 // written by another program since, and is left. A file at the journal's name that is not a
-// journal of this program is left untouched, and no run writes while it is there.
+// journal of this program is left untouched, and no run writes while it is there; but for the
+// journal of dockward-ports 1.0, which is finished as that program finished it where it names
+// the open file.
 //
 // Layout, integers least significant byte first, the same on every machine: the 8 bytes
 // "DWJRNL02"; the count of fields, 4 bytes; for each field, in rising file order, its 1-based
@@ -76,6 +78,14 @@ std::optional<std::string> WrittenFieldName(std::int32_t position, std::size_t w
 
 std::vector<std::uint8_t> EncodeJournal(const Journal& journal);
 DecodedJournal DecodeJournal(std::span<const std::uint8_t> bytes);
+
+// A journal that dockward-ports 1.0 left: the old bytes of each field (no new ones), and the
+// data file's identity as it named the file then.
+struct EarlierJournal {
+  FileIdentity identity;
+  std::vector<JournalEntry> entries;
+};
+std::optional<EarlierJournal> DecodeEarlierJournal(std::span<const std::uint8_t> bytes);
 
 // What stands at the journal's name: its kind and, for a regular file, its bytes (no more than
 // any journal can have, and one more). A failure other than finding nothing raises its number.

@@ -4,6 +4,7 @@
 #include "services/error.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace dockward::ports {
@@ -52,6 +53,28 @@ void RemoveJournal(DataFile& file, const std::string& name) {
   }
 }
 
+[[noreturn]] void RaisePutBackFailure(const DataFile& file, int number, const std::string& name) {
+  RaiseError(number, file.name + ": " + NumberedErrorText(number) +
+                         " while putting back the old values from " + name +
+                         "; it stays, and the next dockward-ports command will finish it");
+}
+
+// The old bytes, as far as the file reaches.
+void PutBackField(DataFile& file, const JournalEntry& entry, const HeldField& held,
+                  const std::string& name) {
+  const int number =
+      TryWriteField(file, entry.position, std::span(entry.old_bytes).first(held.present));
+  if (number != 0) {
+    RaisePutBackFailure(file, number, name);
+  }
+}
+
+void FlushPutBack(DataFile& file, const std::string& name) {
+  if (const int number = TryFlushDataFile(file); number != 0) {
+    RaisePutBackFailure(file, number, name);
+  }
+}
+
 // Puts back every field the run's writes reached, and names each that another program has
 // written since: the notes of what was done.
 std::vector<std::string> PutBackWhole(DataFile& file, const Journal& journal,
@@ -67,22 +90,12 @@ std::vector<std::string> PutBackWhole(DataFile& file, const Journal& journal,
       continue;
     }
     if (state == FieldState::kTorn) {
-      const int number =
-          TryWriteField(file, entry.position, std::span(entry.old_bytes).first(held.present));
-      if (number != 0) {
-        RaiseError(number, file.name + ": " + NumberedErrorText(number) +
-                               " while putting back the old values from " + name +
-                               "; it stays, and the next dockward-ports command will finish it");
-      }
+      PutBackField(file, entry, held, name);
       ++put_back;
     }
   }
   if (put_back != 0) {
-    if (const int number = TryFlushDataFile(file); number != 0) {
-      RaiseError(number, file.name + ": " + NumberedErrorText(number) +
-                             " while putting back the old values from " + name +
-                             "; it stays, and the next dockward-ports command will finish it");
-    }
+    FlushPutBack(file, name);
   }
   std::vector<std::string> notes = left;
   if (put_back != 0) {
@@ -98,6 +111,39 @@ std::vector<std::string> PutBackWhole(DataFile& file, const Journal& journal,
                     "; removed");
   }
   return notes;
+}
+
+// dockward-ports 1.0 put back every field of a journal that named the open file, its run having
+// written no other: that is still right where the file is the one it named. Where the name is
+// another's (another file, or the same one on a disk mounted again under another number),
+// nothing tells which it is, and the journal is left for the operator, with writes refused.
+JournalRecovery RecoverEarlierJournal(DataFile& file, const EarlierJournal& journal,
+                                      const std::string& name) {
+  const std::optional<FileIdentity> identity = file.files->IdentityOf(file.handle);
+  if (!identity || *identity != journal.identity) {
+    return {JournalFound::kNotAJournal,
+            {name + " is the journal of a dockward-ports 1.0 run cut short on another file than " +
+             file.name + ", or on the same one before its disk was mounted again; left as it is"}};
+  }
+  std::size_t put_back = 0;
+  for (const JournalEntry& entry : journal.entries) {
+    const HeldField held = ReadHeld(file, entry);
+    if (held.bytes != entry.old_bytes) {
+      PutBackField(file, entry, held, name);
+      ++put_back;
+    }
+  }
+  if (put_back == 0) {
+    return {JournalFound::kDealtWith,
+            {name + ": its dockward-ports 1.0 run was cut short before its writes reached " +
+             file.name + "; removed"}};
+  }
+  FlushPutBack(file, name);
+  return {JournalFound::kDealtWith,
+          {"put back in " + file.name +
+           " the old values that a dockward-ports 1.0 run cut short had begun to overwrite, "
+           "from " +
+           name}};
 }
 
 } // namespace
@@ -117,6 +163,13 @@ JournalRecovery RecoverJournal(DataFile& file, ScriptOutput* err) {
   JournalRecovery recovery;
   switch (decoded.shape) {
   case JournalShape::kNotAJournal:
+    if (const std::optional<EarlierJournal> earlier = DecodeEarlierJournal(found.bytes)) {
+      recovery = RecoverEarlierJournal(file, *earlier, name);
+      if (recovery.found == JournalFound::kNotAJournal) {
+        return recovery;
+      }
+      break;
+    }
     return {JournalFound::kNotAJournal,
             {name + " holds no journal of dockward-ports; left as it is"}};
   case JournalShape::kTorn:
