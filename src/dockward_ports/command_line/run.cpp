@@ -6,7 +6,6 @@
 #include "dockward_ports/output/exit_status.h"
 #include "dockward_ports/output/problem_report.h"
 #include "dockward_ports/transaction/signal_hold.h"
-#include "dockward_ports/transaction/undo_file_creation.h"
 #include "services/error.h"
 
 #include <exception>
@@ -58,13 +57,6 @@ int RunSubcommand(FileSystem& files, const CommandLine& line, const Outputs& out
   return definition.run(files, data_file, line, outputs);
 }
 
-// Whether a run that ended so keeps the undo file it made: one that succeeded, and one whose
-// standard output failed after its changes were written, which may be all there is to put them
-// back by.
-bool KeepsUndoFile(int status) {
-  return status == kSuccess || status == kOutputFailed || status == kReaderGone;
-}
-
 // A status that says so when the results could not all be written; the writes of changes
 // have told of a failed output already.
 int StatusAfterOutput(int status, const Outputs& outputs) {
@@ -88,7 +80,6 @@ int RunPorts(FileSystem& files, ScriptStreams& streams, std::span<const char* co
   ScriptOutput results(streams, StandardOutput::kResults, true);
   ScriptOutput messages(streams, StandardOutput::kMessages, false);
   const Outputs outputs{&results, &messages, &streams};
-  UndoFileWatch undo_file(files);
   int status = kSuccess;
   try {
     status = RunSubcommand(files, ParseCommandLine(arguments), outputs);
@@ -103,9 +94,6 @@ int RunPorts(FileSystem& files, ScriptStreams& streams, std::span<const char* co
     status = kInternalError;
   }
   status = StatusAfterOutput(status, outputs);
-  if (!KeepsUndoFile(status)) {
-    undo_file.RemoveCreated();
-  }
   outputs.err->Flush();
   ActOnHeldSignal();
   return status;

@@ -13,12 +13,37 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace dockward::ports {
 
 namespace {
 
 constexpr int kMostAttempts = 3;
+
+// The undo file of one attempt, from its writing on: taken away again unless the attempt
+// passes the commit point, so that a run that writes nothing leaves none behind and the same
+// command can be run again; past the commit point it is the way back from the changes on the
+// disk. A removal that fails leaves the file for the user to see: the run's own failure is
+// what it reports.
+class AttemptsUndoFile {
+public:
+  AttemptsUndoFile(FileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
+  AttemptsUndoFile(const AttemptsUndoFile&) = delete;
+  AttemptsUndoFile& operator=(const AttemptsUndoFile&) = delete;
+  ~AttemptsUndoFile() { static_cast<void>(Remove()); }
+
+  void Keep() { name_.clear(); }
+  // The error number, 0 when done or when there is none.
+  int Remove() {
+    const std::string name = std::exchange(name_, {});
+    return name.empty() ? 0 : RemoveUndoFile(files_, name);
+  }
+
+private:
+  FileSystem& files_;
+  std::string name_;
+};
 
 // The name may have been given to another file (a copy moved over it) or to none since the
 // file was opened: what is written then goes to a file that nobody will read again.
@@ -55,20 +80,14 @@ std::optional<std::int32_t> ChangedMeanwhile(DataFile& file, const std::vector<R
 
 // Takes the journal and the undo file away again before the run is planned anew; the undo
 // file's lines were made from the records as they were.
-void Withdraw(DataFile& file, const WritePlan& plan) {
+void Withdraw(DataFile& file, AttemptsUndoFile& undo_file) {
   const std::string name = JournalName(file);
   int number = RemoveJournalEntry(*file.files, name);
-  if (number == 0 && !plan.undo_file_name.empty()) {
-    const SysResult removed = file.files->Remove(plan.undo_file_name);
-    number = removed.Failed()
-                 ? file.files->Failure(removed.error, FileOperation::kWrite).error_number
-                 : 0;
+  if (number == 0) {
+    number = undo_file.Remove();
   }
   if (number == 0) {
     number = FlushDirectoryOf(*file.files, name);
-  }
-  if (number == 0 && !plan.undo_file_name.empty()) {
-    number = FlushDirectoryOf(*file.files, plan.undo_file_name);
   }
   if (number != 0) {
     RaiseError(number,
@@ -139,7 +158,8 @@ int PutBackStored(DataFile& file, const std::vector<FieldWrite>& writes, Stored 
 
 // Rules 5 to 8, once the journal and the undo file are on the disk and the records are as
 // planned.
-void WriteAndCommit(DataFile& file, const std::vector<FieldWrite>& writes) {
+void WriteAndCommit(DataFile& file, const std::vector<FieldWrite>& writes,
+                    AttemptsUndoFile& undo_file) {
   Stored stored;
   if (const int number = WriteFields(file, writes, stored); number != 0) {
     PutBackAndRaise(file, writes, stored, number);
@@ -153,7 +173,7 @@ void WriteAndCommit(DataFile& file, const std::vector<FieldWrite>& writes) {
   }
   // The commit point is passed: nothing may be put back from here on, and the undo file is
   // the way back.
-  KeepUndoFileOfTheRun();
+  undo_file.Keep();
   if (const int number = FlushDirectoryOf(*file.files, name); number != 0) {
     RaiseError(number, file.name + ": " + NumberedErrorText(number) +
                            " after every change was written; the removal of " + name +
@@ -199,13 +219,15 @@ void WriteTransaction(DataFile& file, const PlanWrites& plan, ScriptOutput* err)
     HoldEndingSignals();
     WriteJournalFile(*file.files, JournalName(file), EncodeJournal(JournalOf(planned.writes)));
     WriteUndoBesideJournal(file, planned);
+    AttemptsUndoFile undo_file(*file.files,
+                               planned.write_undo_file ? planned.undo_file_name : std::string());
     const std::optional<std::int32_t> meanwhile = ChangedMeanwhile(file, planned.read);
     if (!meanwhile) {
-      WriteAndCommit(file, planned.writes);
+      WriteAndCommit(file, planned.writes, undo_file);
       return;
     }
     changed = *meanwhile;
-    Withdraw(file, planned);
+    Withdraw(file, undo_file);
   }
   RaiseError(kDataRefused, file.name + ": port " + PortAt(changed) +
                                " was written by another program during each of " +

@@ -12,9 +12,6 @@ namespace dockward::ports {
 
 namespace {
 
-// The watch of the run going on, which a created undo file is told to; none outside a run.
-UndoFileWatch* current_watch = nullptr;
-
 [[noreturn]] void RaiseNumber(std::string_view where, int number) {
   RaiseError(kCannotCreate,
              std::string(where) + ": " + NumberedErrorText(number) + ", nothing written");
@@ -34,42 +31,22 @@ void CreateUndoFile(FileSystem& files, std::string_view where, const std::string
     RaiseNumber(where, files.Failure(created.error, FileOperation::kOpen).error_number);
   }
   const int handle = static_cast<int>(created.value);
-  if (current_watch != nullptr) {
-    current_watch->created_ = name;
-  }
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size());
   const int number = WriteWholeFile(files, handle, bytes);
   files.Close(handle);
   if (number != 0) {
+    static_cast<void>(RemoveUndoFile(files, name));
     RaiseNumber(where, number);
   }
 }
 
-void KeepUndoFileOfTheRun() {
-  if (current_watch != nullptr) {
-    current_watch->created_.clear();
+int RemoveUndoFile(FileSystem& files, const std::string& name) {
+  if (const SysResult removed = files.Remove(name); removed.Failed()) {
+    return files.Failure(removed.error, FileOperation::kWrite).error_number;
   }
-}
-
-UndoFileWatch::UndoFileWatch(FileSystem& files) : files_(files), outer_(current_watch) {
-  current_watch = this;
-}
-
-UndoFileWatch::~UndoFileWatch() {
-  current_watch = outer_;
-}
-
-// A removal that fails leaves the file for the user to see; the run's own failure is what it
-// reports.
-void UndoFileWatch::RemoveCreated() {
-  if (created_.empty()) {
-    return;
-  }
-  if (!files_.Remove(created_).Failed()) {
-    files_.FlushDirectory(created_);
-  }
-  created_.clear();
+  const SysResult flushed = files.FlushDirectory(name);
+  return flushed.Failed() ? files.Failure(flushed.error, FileOperation::kFlush).error_number : 0;
 }
 
 } // namespace dockward::ports
