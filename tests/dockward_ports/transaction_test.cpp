@@ -297,6 +297,25 @@ TEST_F(TransactionTest, WhatIsNoJournalIsLeftAloneAndRefusesWrites) {
   }
 }
 
+// Beside a data file that can only be read nothing can be put back: a journal stops every
+// command, but what is no journal at all is told as beside any other file.
+TEST_F(TransactionTest, BesideAFileThatCanOnlyBeReadWhatIsNoJournalIsOnlyTold) {
+  const std::string journal = dir_.File(std::string(kJournal));
+  ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+  files_.open_errors = {EACCES, EACCES, 0};
+  EXPECT_EQ(Run({"show", "5"}), 0) << err_;
+  EXPECT_EQ(Run({"check", "5"}), 1);
+  EXPECT_EQ(out_, "cxdata.dat-journal is a FIFO, not a journal of dockward-ports; left as it "
+                  "is\n1 problem found\n");
+  std::filesystem::remove(journal);
+
+  test::WriteFileBytes(journal, {});
+  EXPECT_EQ(Run({"show", "5"}), 75);
+  EXPECT_EQ(err_, "dockward-ports: cxdata.dat can only be read, so cxdata.dat-journal beside it "
+                  "can't be put back\n");
+  EXPECT_TRUE(std::filesystem::exists(journal));
+}
+
 // A journal that is there but can't be read is never taken for none.
 TEST_F(TransactionTest, AJournalThatCantBeReadStopsTheCommand) {
   test::WriteFileBytes(dir_.File(std::string(kJournal)), {'D', 'W'});

@@ -5,7 +5,9 @@
 #include "dockward_ports/transaction/recovery.h"
 #include "services/error.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace dockward::ports {
 
@@ -14,7 +16,14 @@ namespace dockward::ports {
 OpenedDataFile::OpenedDataFile(FileSystem& files, ScriptOutput* err) : open_{OpenDataFile(files)} {
   const std::string journal = JournalName(open_.file);
   if (JournalExists(files, journal)) {
+    // Nothing can be put back into a file that can only be read; what is no journal at all
+    // needs nothing, and is told as beside any other file.
     if (open_.file.access == FileAccess::kReadOnly) {
+      if (std::optional<std::string> note =
+              NoJournalNote(journal, ReadJournalFile(files, journal))) {
+        recovery_ = {JournalFound::kNotAJournal, {std::move(*note)}};
+        return;
+      }
       RaiseError(errors::kPathFileAccess, open_.file.name + " can only be read, so " + journal +
                                               " beside it can't be put back");
     }

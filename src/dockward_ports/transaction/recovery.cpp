@@ -148,30 +148,40 @@ JournalRecovery RecoverEarlierJournal(DataFile& file, const EarlierJournal& jour
 
 } // namespace
 
+std::optional<std::string> NoJournalNote(const std::string& name, const FoundJournal& found) {
+  if (found.kind == FileKind::kNothing) {
+    return std::nullopt;
+  }
+  if (found.kind != FileKind::kRegular) {
+    return name + " is " + KindText(found.kind) +
+           ", not a journal of dockward-ports; left as it is";
+  }
+  if (DecodeJournal(found.bytes).shape != JournalShape::kNotAJournal ||
+      DecodeEarlierJournal(found.bytes)) {
+    return std::nullopt;
+  }
+  return name + " holds no journal of dockward-ports; left as it is";
+}
+
 JournalRecovery RecoverJournal(DataFile& file, ScriptOutput* err) {
   const std::string name = JournalName(file);
   const FoundJournal found = ReadJournalFile(*file.files, name);
   if (found.kind == FileKind::kNothing) {
     return {};
   }
-  if (found.kind != FileKind::kRegular) {
-    return {JournalFound::kNotAJournal,
-            {name + " is " + KindText(found.kind) +
-             ", not a journal of dockward-ports; left as it is"}};
+  if (const std::optional<std::string> note = NoJournalNote(name, found)) {
+    return {JournalFound::kNotAJournal, {*note}};
   }
   const DecodedJournal decoded = DecodeJournal(found.bytes);
   JournalRecovery recovery;
   switch (decoded.shape) {
   case JournalShape::kNotAJournal:
-    if (const std::optional<EarlierJournal> earlier = DecodeEarlierJournal(found.bytes)) {
-      recovery = RecoverEarlierJournal(file, *earlier, name);
-      if (recovery.found == JournalFound::kNotAJournal) {
-        return recovery;
-      }
-      break;
+    // What else is no journal was told above: this is the journal of 1.0.
+    recovery = RecoverEarlierJournal(file, *DecodeEarlierJournal(found.bytes), name);
+    if (recovery.found == JournalFound::kNotAJournal) {
+      return recovery;
     }
-    return {JournalFound::kNotAJournal,
-            {name + " holds no journal of dockward-ports; left as it is"}};
+    break;
   case JournalShape::kTorn:
     recovery = {JournalFound::kTorn,
                 {name +

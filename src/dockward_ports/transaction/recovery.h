@@ -7,10 +7,16 @@
 #include "dockward_ports/transaction/opened_data_file.h"
 #include "services/file/data_file.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace dockward::ports {
+
+// The note for what stands at the journal's name and is no journal of any dockward-ports (a
+// file of another kind, or bytes that are none); nothing for a journal, whole or torn, or for
+// nothing at all.
+std::optional<std::string> NoJournalNote(const std::string& name, const FoundJournal& found);
 
 // Finds what stands at the journal's name beside file and deals with it: a whole journal's
 // fields are put back where the run's writes reached, a torn one is removed, and either way the
