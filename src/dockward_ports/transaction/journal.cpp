@@ -64,6 +64,14 @@ std::optional<FieldSpot> WrittenSpotAt(std::int32_t position, std::size_t width)
   return *spot;
 }
 
+// Whether an entry's place, as the journal gives it, is a field that a rule writes and lies past
+// the entry before: compared as read, before any narrowing, so that no place outside a written
+// field passes.
+bool IsWrittenSpotAfter(std::uint64_t position, std::uint64_t width, std::uint64_t last) {
+  return position > last && width <= kWidestField && position <= kPastLastPort &&
+         WrittenSpotAt(static_cast<std::int32_t>(position), static_cast<std::size_t>(width));
+}
+
 // Reads the journal front to back, as far as its bytes go: a read past their end tells that
 // the journal was cut short there.
 class JournalReader {
@@ -114,7 +122,7 @@ JournalShape Parse(std::span<const std::uint8_t> bytes, Journal& journal) {
   if (*count > kMostEntries) {
     return JournalShape::kNotAJournal;
   }
-  std::int64_t last_position = 0;
+  std::uint64_t last_position = 0;
   for (std::uint64_t i = 0; i < *count; ++i) {
     const std::optional<std::uint64_t> position = reader.Integer(kPositionBytes);
     const std::optional<std::uint64_t> width =
@@ -122,13 +130,10 @@ JournalShape Parse(std::span<const std::uint8_t> bytes, Journal& journal) {
     if (!width) {
       return JournalShape::kTorn;
     }
-    // Compared as read, before any narrowing: no place outside a written field passes.
-    if (*position <= static_cast<std::uint64_t>(last_position) || *width > kWidestField ||
-        *position > kPastLastPort ||
-        !WrittenSpotAt(static_cast<std::int32_t>(*position), static_cast<std::size_t>(*width))) {
+    if (!IsWrittenSpotAfter(*position, *width, last_position)) {
       return JournalShape::kNotAJournal;
     }
-    last_position = static_cast<std::int64_t>(*position);
+    last_position = *position;
     const auto size = static_cast<std::size_t>(*width);
     const auto old_bytes = reader.Bytes(size);
     const auto new_bytes = old_bytes ? reader.Bytes(size) : std::nullopt;
@@ -256,9 +261,7 @@ std::optional<EarlierJournal> DecodeEarlierJournal(std::span<const std::uint8_t>
     const std::optional<std::uint64_t> position = reader.Integer(kPositionBytes);
     const std::optional<std::uint64_t> width =
         position ? reader.Integer(kWidthBytes) : std::nullopt;
-    if (!width || *position <= last_position || *width > kWidestField ||
-        *position > kPastLastPort ||
-        !WrittenSpotAt(static_cast<std::int32_t>(*position), static_cast<std::size_t>(*width))) {
+    if (!width || !IsWrittenSpotAfter(*position, *width, last_position)) {
       return std::nullopt;
     }
     last_position = *position;

@@ -146,6 +146,16 @@ JournalRecovery RecoverEarlierJournal(DataFile& file, const EarlierJournal& jour
            name}};
 }
 
+// The notes of what is no journal of any dockward-ports: a file of another kind, and bytes that
+// are none.
+std::string OtherKindNote(const std::string& name, FileKind kind) {
+  return name + " is " + KindText(kind) + ", not a journal of dockward-ports; left as it is";
+}
+
+std::string NoJournalInNote(const std::string& name) {
+  return name + " holds no journal of dockward-ports; left as it is";
+}
+
 } // namespace
 
 std::optional<std::string> NoJournalNote(const std::string& name, const FoundJournal& found) {
@@ -153,14 +163,13 @@ std::optional<std::string> NoJournalNote(const std::string& name, const FoundJou
     return std::nullopt;
   }
   if (found.kind != FileKind::kRegular) {
-    return name + " is " + KindText(found.kind) +
-           ", not a journal of dockward-ports; left as it is";
+    return OtherKindNote(name, found.kind);
   }
   if (DecodeJournal(found.bytes).shape != JournalShape::kNotAJournal ||
       DecodeEarlierJournal(found.bytes)) {
     return std::nullopt;
   }
-  return name + " holds no journal of dockward-ports; left as it is";
+  return NoJournalInNote(name);
 }
 
 JournalRecovery RecoverJournal(DataFile& file, ScriptOutput* err) {
@@ -169,19 +178,23 @@ JournalRecovery RecoverJournal(DataFile& file, ScriptOutput* err) {
   if (found.kind == FileKind::kNothing) {
     return {};
   }
-  if (const std::optional<std::string> note = NoJournalNote(name, found)) {
-    return {JournalFound::kNotAJournal, {*note}};
+  if (found.kind != FileKind::kRegular) {
+    return {JournalFound::kNotAJournal, {OtherKindNote(name, found.kind)}};
   }
   const DecodedJournal decoded = DecodeJournal(found.bytes);
   JournalRecovery recovery;
   switch (decoded.shape) {
-  case JournalShape::kNotAJournal:
-    // What else is no journal was told above: this is the journal of 1.0.
-    recovery = RecoverEarlierJournal(file, *DecodeEarlierJournal(found.bytes), name);
+  case JournalShape::kNotAJournal: {
+    const std::optional<EarlierJournal> earlier = DecodeEarlierJournal(found.bytes);
+    if (!earlier) {
+      return {JournalFound::kNotAJournal, {NoJournalInNote(name)}};
+    }
+    recovery = RecoverEarlierJournal(file, *earlier, name);
     if (recovery.found == JournalFound::kNotAJournal) {
       return recovery;
     }
     break;
+  }
   case JournalShape::kTorn:
     recovery = {JournalFound::kTorn,
                 {name +
