@@ -40,6 +40,7 @@ public:
   void ClearWritten() { written_.clear(); }
 
   void Write(std::string_view bytes) override {
+    mid_row_during_write_ = cursor_mid_row_;
     written_.append(bytes);
     ++write_calls_;
     if (bytes.find("\x1b[6n") != std::string_view::npos) {
@@ -103,6 +104,8 @@ public:
   long Resumes() const override { return resumes_; }
   void SetCursorMidRow(bool mid_row) override { cursor_mid_row_ = mid_row; }
   bool CursorMidRow() const { return cursor_mid_row_; }
+  // What a signal that ended the run during the last write would have found.
+  bool CursorMidRowDuringWrite() const { return mid_row_during_write_; }
   const std::string& StopSequence() const { return stop_sequence_; }
   const std::string& ResumeSequence() const { return resume_sequence_; }
 
@@ -123,6 +126,7 @@ private:
   TerminalChange change_ = TerminalChange::kNone;
   long resumes_ = 0;
   bool cursor_mid_row_ = false;
+  bool mid_row_during_write_ = false;
   std::string written_;
   int write_calls_ = 0;
 };

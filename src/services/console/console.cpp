@@ -316,8 +316,14 @@ void Console::Flush() {
     return;
   }
   if (terminal_ != nullptr) {
+    // A signal that ends the run may come as soon as the bytes are out: the line is to be ended
+    // for the shell's report from then on.
+    const bool ends_mid_row = terminal_column_ != 1;
+    if (ends_mid_row) {
+      terminal_->SetCursorMidRow(true);
+    }
     terminal_->Write(pending_);
-    terminal_->SetCursorMidRow(terminal_column_ != 1);
+    terminal_->SetCursorMidRow(ends_mid_row);
   } else if (!reader_gone_ && stream_->Write(pending_) == StreamWrite::kReaderGone) {
     reader_gone_ = true;
     pending_.clear();

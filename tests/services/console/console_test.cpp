@@ -576,6 +576,23 @@ TEST(ConsoleOutput, IsWrittenInOneCallPerFlush) {
   EXPECT_LE(calls_at_start, 1);
 }
 
+// A signal that ends the run ends the line first where the cursor may stand past a row's start,
+// also while the bytes that put it there are being written or just were.
+TEST(ConsoleOutput, TellsTheTerminalWhereALineIsLeftOpenBeforeWritingIt) {
+  ScreenConsole shown;
+  shown.console.PrintText("prompt ?", false);
+  shown.console.Flush();
+  EXPECT_TRUE(shown.terminal.CursorMidRowDuringWrite());
+  EXPECT_TRUE(shown.terminal.CursorMidRow());
+  shown.console.PrintText("", true);
+  shown.console.Flush();
+  EXPECT_TRUE(shown.terminal.CursorMidRowDuringWrite());
+  EXPECT_FALSE(shown.terminal.CursorMidRow());
+  shown.console.PrintText("line", true);
+  shown.console.Flush();
+  EXPECT_FALSE(shown.terminal.CursorMidRow());
+}
+
 TEST(ConsoleFinish, ResetsTheScrollingRegionAndShowsTheCursor) {
   ScreenConsole shown("\x1b[25;1Hbottom");
   shown.console.PrintText("text", false);
