@@ -15,6 +15,8 @@ namespace dockward::test {
 namespace {
 
 constexpr std::string_view kCursorRequest = "\x1b[6n";
+// Sent once with each set-up of the screen.
+constexpr std::string_view kNoLineWrap = "\x1b[?7l";
 
 struct NewSize {
   const char* name;
@@ -110,8 +112,9 @@ TEST_P(ResizeE2eTest, WhileStoppedTheAnswerGoesOnBelowTheShellAtTheNewSize) {
   kill(screen_.ChildPid(), kForegroundJob);
 
   ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << screen_.TrimmedScreenText();
-  // The new size is taken with the resume, in one redraw.
+  // The new size is taken with the resume, in one redraw and one set-up.
   EXPECT_EQ(CountOf(std::string_view(screen_.TerminalOutput()).substr(written), kCursorRequest), 1);
+  EXPECT_EQ(CountOf(std::string_view(screen_.TerminalOutput()).substr(written), kNoLineWrap), 1);
   const ScreenPosition cursor = screen_.Cursor();
   EXPECT_EQ(TrimRight(screen_.RowText(cursor.row - 1)), "$ fg") << screen_.TrimmedScreenText();
   EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), " > 12") << screen_.TrimmedScreenText();
@@ -149,6 +152,7 @@ TEST_F(StoppedInTheForegroundE2eTest, AResizeComesWithTheResumeInOneRedraw) {
   ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << screen_.TrimmedScreenText();
   ASSERT_TRUE(screen_.WaitForSettle());
   EXPECT_EQ(CountOf(std::string_view(screen_.TerminalOutput()).substr(written), kCursorRequest), 1);
+  EXPECT_EQ(CountOf(std::string_view(screen_.TerminalOutput()).substr(written), kNoLineWrap), 1);
   ASSERT_TRUE(AnswerShowsWithTheCursorOnItsSecondDigit());
   ASSERT_NO_FATAL_FAILURE(OverwriteAndFinish());
 }

@@ -152,6 +152,14 @@ std::string ResumeSequence(std::string_view text_area) {
   return resume;
 }
 
+// The scrolling region alone, for a terminal whose rows changed after the rest of the set-up
+// was sent: the text area, or the whole screen on a terminal of one row.
+std::string ScrollingRegionSequence(std::string_view text_area) {
+  std::string region(kSaveCursor);
+  region.append(text_area.empty() ? kWholeScreenScrolls : text_area).append(kRestoreCursor);
+  return region;
+}
+
 } // namespace
 
 std::string_view TerminalRestoreSequence() {
@@ -271,18 +279,21 @@ bool Console::Resume(TerminalChange change) {
   return true;
 }
 
-// Sets the screen up for the terminal's size now and asks where the cursor stands. The stop's
-// handler has set it up again for the size it had, so a run taken again at that size is set up
-// once. An answer given while the size changed once more belongs to another screen, and the
-// screen is set up and asked again.
+// Sets the screen up for the terminal's size now and asks where the cursor stands. Taken again,
+// the run has had the screen set up for the rows it had, which only the scrolling region
+// depends on: for other rows that alone is set again, so the screen is set up once. An answer
+// given while the size changed once more belongs to another screen, and the screen is set up
+// and asked again.
 std::optional<CursorPosition> Console::SetUpAgainAndAskCursor(TerminalChange change) {
   constexpr int kMostAttempts = 4;
   std::optional<CursorPosition> now;
   for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
     const int rows_set_up = terminal_rows_;
     const std::string text_area = FitTerminalSize();
-    if (change == TerminalChange::kResized || attempt > 0 || terminal_rows_ != rows_set_up) {
+    if (change == TerminalChange::kResized || attempt > 0) {
       Emit(ResumeSequence(text_area));
+    } else if (terminal_rows_ != rows_set_up) {
+      Emit(ScrollingRegionSequence(text_area));
     }
     terminal_row_ = 0;
     terminal_column_ = 0;
