@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
     return Fail("the stock question did not appear:\n" + screen.TrimmedScreenText());
   }
   screen.Type(kAnswer);
-  if (!screen.WaitForSettle()) {
-    return Fail("the screen did not settle");
+  if (!screen.WaitForText(std::string(kQuestionEnd) + std::string(kAnswer)) ||
+      !screen.WaitForSettle()) {
+    return Fail("the answer did not appear:\n" + screen.TrimmedScreenText());
   }
   const ScreenPicture picture =
       TakePicture(screen, "DOCKWARD showing port " + port +
