@@ -130,12 +130,17 @@ int WriteCompletion(const char* template_name, const char* output_name) {
   return 0;
 }
 
-// One list a line, its name first.
+// One list a line, its name first; then each subcommand's own options, as options_NAME.
 int PrintLists() {
   std::cout << "subcommands " << SubcommandNames() << "\n"
             << "fields " << FieldNames() << "\n"
             << "keys " << FieldKeys() << "\n"
             << "options " << AllOptions() << "\n";
+  for (const dockward::ports::SubcommandDefinition* definition :
+       dockward::ports::AllSubcommands()) {
+    std::cout << "options_" << definition->name << " "
+              << Joined(dockward::ports::SpellingsOf(definition->options)) << "\n";
+  }
   return std::cout.flush() ? 0 : 74;
 }
 
