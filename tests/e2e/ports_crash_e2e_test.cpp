@@ -53,6 +53,15 @@ protected:
   void Restore() const { WriteFileBytes(DataFilePath(), before_); }
   std::string Shown() const { return Ports({"show", "all", "--json"}).out; }
   bool JournalLeft() const { return std::filesystem::exists(dir_.File("cxdata.dat-journal")); }
+  // Waits until a run has made its journal: it holds the writers' lock then, and has read the
+  // records it writes.
+  void AwaitJournal() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!JournalLeft() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(JournalLeft()) << "no run made its journal within 30 seconds";
+  }
 
   // dockward-ports with arguments under strace, which tampers with its calls as inject says.
   // LeakSanitizer refuses to run under a tracer, so a sanitized build's is turned off.
@@ -375,21 +384,23 @@ public:
   }
   LockHeldElsewhere(const LockHeldElsewhere&) = delete;
   LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
-  ~LockHeldElsewhere() {
-    if (release_.joinable()) {
-      release_.join();
-    }
-    close(fd_);
-  }
-  void ReleaseAfter(std::chrono::milliseconds wait, std::function<void()> before = {}) {
-    release_ = std::thread([this, wait, before = std::move(before)] {
-      std::this_thread::sleep_for(wait);
-      if (before) {
-        before();
+  ~LockHeldElsewhere() { close(fd_); }
+  // Watches a run: once it says that it waits for the lock, does what before does and gives
+  // the lock up.
+  ErrWatch ReleaseWhenWaitedFor(std::function<void()> before = {}) {
+    return [this, before = std::move(before)](const std::string& err) {
+      if (held_ && err.find(kWaitNote) != std::string::npos) {
+        if (before) {
+          before();
+        }
+        EXPECT_EQ(Set(F_UNLCK), 0);
+        held_ = false;
       }
-      Set(F_UNLCK);
-    });
+    };
   }
+
+  static constexpr std::string_view kWaitNote =
+      "dockward-ports: waiting for another dockward-ports run to finish with cxdata.dat\n";
 
 private:
   int Set(short type) const {
@@ -402,7 +413,7 @@ private:
   }
 
   int fd_;
-  std::thread release_;
+  bool held_ = true;
 };
 
 // The lock another run holds is waited for, and said so after a second; the game's own reads
@@ -425,7 +436,7 @@ TEST_F(CrashPortsE2eTest, ASlowJournalFlushNeitherHidesAWriteNorLetsASecondRunIn
   }
   const std::string slow = "inject=fdatasync:delay_enter=3000000:when=1";
   std::thread game([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    AwaitJournal();
     WriteOnHandAsTheGame(DataFilePath(), 900);
   });
   const ProgramRun run = Injected(slow, {"set", "5", "fuel_ore_production=60"});
@@ -438,15 +449,14 @@ TEST_F(CrashPortsE2eTest, ASlowJournalFlushNeitherHidesAWriteNorLetsASecondRunIn
   Restore();
   ProgramRun second;
   std::thread other([this, &second] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    AwaitJournal();
     second = Ports({"set", "6", "fuel_ore_on_hand=450"});
   });
   const ProgramRun first = Injected(slow, {"set", "5", "fuel_ore_on_hand=400"});
   other.join();
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(second.err, "dockward-ports: waiting for another dockward-ports run to finish with "
-                        "cxdata.dat\n");
+  EXPECT_EQ(second.err, LockHeldElsewhere::kWaitNote);
   const Bytes after = DataFileBytes();
   EXPECT_EQ(Int16At(after, layout::PortBase(5) + layout::kOnHand[0].offset), 400);
   EXPECT_EQ(Int16At(after, layout::PortBase(6) + layout::kOnHand[0].offset), 450);
@@ -538,11 +548,9 @@ TEST_F(CrashPortsE2eTest, AJournalOfTheOtherMachinesBuildIsFinished) {
 TEST_F(CrashPortsE2eTest, ALockHeldElsewhereIsWaitedFor) {
   LockHeldElsewhere lock(DataFilePath());
   EXPECT_EQ(Dockward(5, "e\r400\rq\r").status, 0);
-  lock.ReleaseAfter(std::chrono::milliseconds(1500));
-  const ProgramRun run = Ports({"apply", "in.jsonl"});
+  const ProgramRun run = Ports({"apply", "in.jsonl"}, {}, lock.ReleaseWhenWaitedFor());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "dockward-ports: waiting for another dockward-ports run to finish with "
-                     "cxdata.dat\n");
+  EXPECT_EQ(run.err, LockHeldElsewhere::kWaitNote);
   EXPECT_EQ(Int16At(DataFileBytes(), layout::PortBase(5) + layout::kOnHand[0].offset), 400);
 }
 
@@ -553,11 +561,10 @@ TEST_F(CrashPortsE2eTest, TheJournalOfARunStillWritingIsLeftAlone) {
   bool journal_while_held = false;
   {
     LockHeldElsewhere lock(DataFilePath());
-    lock.ReleaseAfter(std::chrono::milliseconds(1500), [&] { journal_while_held = JournalLeft(); });
-    const ProgramRun shown = Ports({"show", "5"});
+    const ProgramRun shown = Ports(
+        {"show", "5"}, {}, lock.ReleaseWhenWaitedFor([&] { journal_while_held = JournalLeft(); }));
     EXPECT_EQ(shown.status, 0);
-    EXPECT_TRUE(shown.err.starts_with("dockward-ports: waiting for another dockward-ports run"))
-        << shown.err;
+    EXPECT_TRUE(shown.err.starts_with(LockHeldElsewhere::kWaitNote)) << shown.err;
   }
   EXPECT_TRUE(journal_while_held);
   EXPECT_FALSE(JournalLeft());

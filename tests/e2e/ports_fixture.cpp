@@ -75,7 +75,8 @@ std::string WithoutCarriageReturns(std::string text) {
   _exit(127);
 }
 
-int WaitOrKill(pid_t pid, long& max_resident_kib) {
+int WaitOrKill(pid_t pid, long& max_resident_kib, const std::string& err_path,
+               const ErrWatch& while_running) {
   const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
   int status = 0;
   while (true) {
@@ -94,6 +95,9 @@ int WaitOrKill(pid_t pid, long& max_resident_kib) {
       ADD_FAILURE() << "the program did not end within a minute and was killed";
       return -1;
     }
+    if (while_running) {
+      while_running(WithoutCarriageReturns(ReadText(err_path)));
+    }
     std::this_thread::sleep_for(kPollInterval);
   }
   if (WIFEXITED(status)) {
@@ -111,7 +115,7 @@ std::vector<std::string> PortsProgramCommand() {
 
 ProgramRun RunRedirected(std::vector<std::string> command,
                          const std::vector<std::string>& arguments, const std::string& directory,
-                         std::string_view input) {
+                         std::string_view input, const ErrWatch& while_running) {
   const TempDir streams_dir;
   const std::array<std::string, 3> streams = {streams_dir.File("in"), streams_dir.File("out"),
                                               streams_dir.File("err")};
@@ -125,16 +129,16 @@ ProgramRun RunRedirected(std::vector<std::string> command,
     StartChild(command, directory, streams);
   }
   ProgramRun run;
-  run.status = WaitOrKill(pid, run.max_resident_kib);
+  run.status = WaitOrKill(pid, run.max_resident_kib, streams[2], while_running);
   run.out_bytes = ReadText(streams[1]);
   run.out = WithoutCarriageReturns(run.out_bytes);
   run.err = WithoutCarriageReturns(ReadText(streams[2]));
   return run;
 }
 
-ProgramRun PortsE2eTest::Ports(const std::vector<std::string>& arguments,
-                               std::string_view input) const {
-  return RunRedirected(PortsProgramCommand(), arguments, dir_.Path(), input);
+ProgramRun PortsE2eTest::Ports(const std::vector<std::string>& arguments, std::string_view input,
+                               const ErrWatch& while_running) const {
+  return RunRedirected(PortsProgramCommand(), arguments, dir_.Path(), input, while_running);
 }
 
 ProgramRun PortsE2eTest::Dockward(int port, std::string_view typed) const {

@@ -15,6 +15,7 @@
 #include "datafile_builder/file_bytes.h"
 #include "support/temp_dir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -38,13 +39,17 @@ struct ProgramRun {
   long max_resident_kib = 0;
 };
 
+// Called again and again while a program runs, with what it has written to standard error so
+// far: a test acts on what the program says, not after a guessed time.
+using ErrWatch = std::function<void(const std::string& err_so_far)>;
+
 // Runs command with arguments in directory, in a session of its own without a terminal, with
 // input as its standard input and its standard output and error captured. A program that has
 // not ended after a minute is killed with its process group; either way it is reaped before
 // this returns. Line ends come back as line feeds, also from a build for Windows.
 ProgramRun RunRedirected(std::vector<std::string> command,
                          const std::vector<std::string>& arguments, const std::string& directory,
-                         std::string_view input);
+                         std::string_view input, const ErrWatch& while_running = {});
 
 class PortsE2eTest : public ::testing::Test {
 protected:
@@ -52,7 +57,8 @@ protected:
   std::string DataFilePath() const { return dir_.File("cxdata.dat"); }
   Bytes DataFileBytes() const { return ReadFileBytes(DataFilePath()); }
 
-  ProgramRun Ports(const std::vector<std::string>& arguments, std::string_view input = {}) const;
+  ProgramRun Ports(const std::vector<std::string>& arguments, std::string_view input = {},
+                   const ErrWatch& while_running = {}) const;
   // dockward on port with the typed lines as its redirected standard input.
   ProgramRun Dockward(int port, std::string_view typed) const;
 
