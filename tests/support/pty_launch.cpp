@@ -1,5 +1,6 @@
 #include "support/pty_launch.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -403,13 +404,34 @@ std::vector<pid_t> SessionMembers(pid_t session) {
   return members;
 }
 
+namespace {
+
+// Whether pid is a child of this process not yet reaped.
+bool UnreapedChild(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info,
+                WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT) == 0;
+}
+
+// The session's members, and its leader until it is reaped: a leader just forked may not have
+// made its session yet.
+std::vector<pid_t> MembersAndLeader(pid_t leader) {
+  std::vector<pid_t> members = SessionMembers(leader);
+  if (std::find(members.begin(), members.end(), leader) == members.end() && UnreapedChild(leader)) {
+    members.push_back(leader);
+  }
+  return members;
+}
+
+} // namespace
+
 int EndSession(pid_t leader) {
   constexpr auto kGiveUpAfter = std::chrono::seconds(10);
   const auto give_up = std::chrono::steady_clock::now() + kGiveUpAfter;
   int leader_status = -1;
-  for (std::vector<pid_t> members = SessionMembers(leader);
+  for (std::vector<pid_t> members = MembersAndLeader(leader);
        !members.empty() && std::chrono::steady_clock::now() < give_up;
-       members = SessionMembers(leader)) {
+       members = MembersAndLeader(leader)) {
     for (const pid_t pid : members) {
       kill(pid, SIGKILL);
     }
