@@ -8,7 +8,9 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace dockward::test {
@@ -51,6 +53,25 @@ protected:
              << screen_.TrimmedScreenText();
     }
     return ::testing::AssertionSuccess();
+  }
+
+  // Backspace took the 1 of 12 away: the answer is 2, the cursor on it, the question above;
+  // so it is written, and the text area then ends a row above the terminal's last.
+  void FinishWithTheAnswerTwo() {
+    ASSERT_TRUE(screen_.WaitForSettle());
+    const ScreenPosition cursor = screen_.Cursor();
+    EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), " > 2") << screen_.TrimmedScreenText();
+    EXPECT_EQ(cursor.col, 4) << screen_.TrimmedScreenText();
+    const int rows = screen_.Rows();
+    EXPECT_EQ(TrimRight(screen_.RowText(cursor.row - 3)), std::string(kCommandPrompt) + "e")
+        << screen_.TrimmedScreenText();
+    TypeKeys(keys::kEnter, 1);
+    ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
+    EXPECT_EQ(screen_.Cursor().row, rows - 1) << screen_.TrimmedScreenText();
+    EXPECT_EQ(TrimRight(screen_.RowText(rows)), "$ dockward 5") << screen_.TrimmedScreenText();
+    EXPECT_EQ(LastRowStartingWith(screen_, "[E] Ore On Hand : 2 "), rows - 12)
+        << screen_.TrimmedScreenText();
+    ASSERT_NO_FATAL_FAILURE(QuitWithOnlyTheOreOnHandChangedTo(2));
   }
 
   // Typed over the 2, the answer is 13: so it shows and so it is written; the text area then
@@ -186,29 +207,47 @@ TEST_P(TwoResizesE2eTest, TheNextKeyIsDrawnWhereTheAnswerStands) {
     screen_.Pause(resizes.gap_ms);
   }
   screen_.Resize(resizes.second_rows, 80);
+  const int key_waits = KeyWaits(screen_);
   screen_.Type(keys::kBackspace);
 
-  // Backspace took the 1 away: the answer is 2, the cursor on it.
-  ASSERT_TRUE(WaitForKeyWaits(screen_, KeyWaits(screen_) + 1)) << screen_.TrimmedScreenText();
-  ASSERT_TRUE(screen_.WaitForSettle());
-  const ScreenPosition cursor = screen_.Cursor();
-  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row)), " > 2") << screen_.TrimmedScreenText();
-  EXPECT_EQ(cursor.col, 4) << screen_.TrimmedScreenText();
-  const int rows = screen_.Rows();
-  EXPECT_EQ(TrimRight(screen_.RowText(cursor.row - 3)), std::string(kCommandPrompt) + "e")
-      << screen_.TrimmedScreenText();
-  TypeKeys(keys::kEnter, 1);
-  ASSERT_TRUE(screen_.WaitForText(kCommandPrompt)) << screen_.TrimmedScreenText();
-  EXPECT_EQ(screen_.Cursor().row, rows - 1) << screen_.TrimmedScreenText();
-  EXPECT_EQ(TrimRight(screen_.RowText(rows)), "$ dockward 5") << screen_.TrimmedScreenText();
-  EXPECT_EQ(LastRowStartingWith(screen_, "[E] Ore On Hand : 2 "), rows - 12)
-      << screen_.TrimmedScreenText();
-  ASSERT_NO_FATAL_FAILURE(QuitWithOnlyTheOreOnHandChangedTo(2));
+  ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << screen_.TrimmedScreenText();
+  ASSERT_NO_FATAL_FAILURE(FinishWithTheAnswerTwo());
 }
 
-// A storm of resizes with a key typed right after each: the screen ends as a run started at the
-// last size shows it, the question above the answer, and the answer is what was typed. Each
-// resize and its key are handled, a wait for a key each, before the terminal changes again.
+// The terminal takes a new size once the program has written a key's echo and before it has
+// drawn it, as an emulator busy with its window does: the program knew of no resize, and the
+// echo still lands on the answer's row, wherever the resize moved that row. A resize handled
+// before it leaves the program knowing where the cursor stands all the same.
+class LateResizeE2eTest : public ResizingTest, public ::testing::WithParamInterface<NewSize> {};
+
+TEST_P(LateResizeE2eTest, AfterAKeysEchoWasWrittenTheEchoLandsOnTheAnswer) {
+  WriteDataFile(StopTestPort());
+  screen_.PrefillLines(24, "$ dockward 5");
+  StartAtPrompt();
+  ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+  screen_.Resize(22, 80);
+  ASSERT_TRUE(screen_.WaitForSettle());
+  const int key_waits = KeyWaits(screen_);
+
+  // Typed past the emulator, which reads the echo only after the resize.
+  ASSERT_EQ(write(screen_.MasterFd(), keys::kBackspace.data(), keys::kBackspace.size()),
+            static_cast<ssize_t>(keys::kBackspace.size()));
+  pollfd echo{screen_.MasterFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&echo, 1, 5000), 1) << "no echo of the key";
+  screen_.Resize(GetParam().rows, GetParam().columns);
+
+  ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 1)) << screen_.TrimmedScreenText();
+  ASSERT_NO_FATAL_FAILURE(FinishWithTheAnswerTwo());
+}
+
+INSTANTIATE_TEST_SUITE_P(NewSizes, LateResizeE2eTest,
+                         ::testing::Values(NewSize{"Taller", 30, 80}, NewSize{"Shorter", 18, 80}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A storm of resizes with a key typed right after each, none waiting for the program: resizes
+// land while it handles one, while it draws a key and after it wrote one, and the screen ends as
+// a run started at the last size shows it, the question above the answer, and the answer is
+// what was typed.
 class ResizeStormE2eTest : public ResizingTest {};
 
 TEST_F(ResizeStormE2eTest, WithTypingEndsAsAtTheLastSize) {
@@ -220,9 +259,7 @@ TEST_F(ResizeStormE2eTest, WithTypingEndsAsAtTheLastSize) {
   int step = 0;
   for (const int rows : {20, 30, 18, 26, 22, 28, 19, 24}) {
     screen_.Resize(rows, 80);
-    const int key_waits = KeyWaits(screen_);
     screen_.Type(++step % 2 == 1 ? std::string_view("4") : keys::kBackspace);
-    ASSERT_TRUE(WaitForKeyWaits(screen_, key_waits + 2)) << screen_.TrimmedScreenText();
   }
 
   ASSERT_TRUE(WaitUntil(screen_, [&] {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace dockward::test {
 
@@ -21,14 +22,14 @@ public:
 
   void Type(std::string_view bytes) {
     for (char c : bytes) {
-      input_.push_back({static_cast<std::uint8_t>(c), 0});
+      input_.push_back(Pending::Key(static_cast<std::uint8_t>(c)));
     }
   }
   // The first byte of bytes arrives only after a wait of pause_ms.
   void TypeAfterPause(std::string_view bytes, int pause_ms) {
     bool first = true;
     for (char c : bytes) {
-      input_.push_back({static_cast<std::uint8_t>(c), first ? pause_ms : 0});
+      input_.push_back(Pending::Key(static_cast<std::uint8_t>(c), first ? pause_ms : 0));
       first = false;
     }
   }
@@ -58,6 +59,7 @@ public:
         size_ = next.size;
       } else {
         ++resumes_;
+        written_.append(next.shell_wrote);
       }
       input_.pop_front();
       return std::nullopt;
@@ -81,7 +83,7 @@ public:
   }
   void PutBack(std::string_view bytes) override {
     for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
-      input_.push_front({static_cast<std::uint8_t>(*byte), 0});
+      input_.push_front(Pending::Key(static_cast<std::uint8_t>(*byte)));
     }
   }
   TerminalSize Size() override { return size_; }
@@ -96,11 +98,15 @@ public:
   }
 
   // The run is stopped and continued once the keys typed so far have been read: the wait for
-  // the next key ends without one.
-  void StopAndContinue() { input_.push_back({0, 0, TerminalChange::kTakenAgain}); }
+  // the next key ends without one. What the shell wrote meanwhile is on the screen by then.
+  void StopAndContinue(std::string shell_wrote = {}) {
+    input_.push_back(Pending::Change(TerminalChange::kTakenAgain, {}, std::move(shell_wrote)));
+  }
   // The terminal takes the new size once the keys typed so far have been read, and the wait for
   // the next key ends without one.
-  void Resize(TerminalSize size) { input_.push_back({0, 0, TerminalChange::kResized, size}); }
+  void Resize(TerminalSize size) {
+    input_.push_back(Pending::Change(TerminalChange::kResized, size));
+  }
   long Resumes() const override { return resumes_; }
   void SetCursorMidRow(bool mid_row) override { cursor_mid_row_ = mid_row; }
   bool CursorMidRow() const { return cursor_mid_row_; }
@@ -113,10 +119,18 @@ public:
 
 private:
   struct Pending {
+    static Pending Key(std::uint8_t byte, int pause_ms = 0) {
+      return {byte, pause_ms, TerminalChange::kNone, {}, {}};
+    }
+    static Pending Change(TerminalChange change, TerminalSize size, std::string shell_wrote = {}) {
+      return {0, 0, change, size, std::move(shell_wrote)};
+    }
+
     std::uint8_t byte;
     int pause_ms;
     TerminalChange change = TerminalChange::kNone;
     TerminalSize size{};
+    std::string shell_wrote;
   };
   TerminalSize size_;
   std::deque<Pending> input_;

@@ -302,6 +302,10 @@ std::optional<CursorPosition> Console::SetUpAgainAndAskCursor(TerminalChange cha
     Flush();
     terminal_->Write(kCursorRequest);
     now = ReadCursorAnswer(*terminal_);
+    if (now) {
+      terminal_row_ = now->row;
+      terminal_column_ = now->column <= kColumns ? now->column : 0;
+    }
     const TerminalSize size = terminal_->Size();
     if (size.rows <= 0 || (size.rows == terminal_rows_ && size.columns == terminal_columns_)) {
       break;
@@ -396,8 +400,10 @@ void Console::EndLine() {
     cursor_.column = 1;
     return;
   }
-  if (terminal_row_ != cursor_.row) {
+  if (terminal_row_ == 0) {
     EmitCursorTo(cursor_.row, 1);
+  } else {
+    EmitRowMove(cursor_.row - terminal_row_);
   }
   // At the foot of the scrolling region the line feed scrolls the text area, and the row
   // it brings in takes the background of the colour in force.
@@ -521,12 +527,26 @@ void Console::ClearTextArea() {
   row_so_far_.clear();
 }
 
+// From a row the terminal is known to be on, the cursor moves by rows, not to a row: a resize
+// that lands after the last one handled moves the terminal's rows and its cursor with them, and
+// what is drawn next still goes where the cursor stands. The column is reached from the row's
+// start, as a terminal narrower than 80 columns places it.
 void Console::PlaceTerminalCursor() {
   const int column = cursor_.column > kColumns ? kColumns : cursor_.column;
   if (terminal_row_ == cursor_.row && terminal_column_ == column) {
     return;
   }
-  EmitCursorTo(cursor_.row, column);
+  if (terminal_row_ == 0) {
+    EmitCursorTo(cursor_.row, column);
+  } else {
+    EmitRowMove(cursor_.row - terminal_row_);
+    Emit("\r");
+    if (column > 1) {
+      Emit("\x1b[");
+      AppendNumber(pending_, column - 1);
+      Emit("C");
+    }
+  }
   terminal_row_ = cursor_.row;
   terminal_column_ = column;
 }
@@ -544,6 +564,16 @@ void Console::EmitColour() {
   AppendNumber(pending_, ansi);
   Emit(";40m");
   emitted_colour_ = colour_;
+}
+
+// Up or down within the text area, which is the scrolling region: no move there scrolls.
+void Console::EmitRowMove(int rows) {
+  if (rows == 0) {
+    return;
+  }
+  Emit("\x1b[");
+  AppendNumber(pending_, rows < 0 ? -rows : rows);
+  Emit(rows < 0 ? "A" : "B");
 }
 
 void Console::EmitCursorTo(int row, int column) {

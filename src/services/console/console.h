@@ -114,6 +114,7 @@ private:
   void Emit(std::string_view bytes) { pending_.append(bytes); }
   void EmitColour();
   void EmitCursorTo(int row, int column);
+  void EmitRowMove(int rows);
   std::optional<CursorPosition> SetUpAgainAndAskCursor(TerminalChange change);
 
   Terminal* terminal_;

@@ -152,12 +152,13 @@ TEST(ReadLineTest, AfterAStopTheLineGoesOnBelowWhatTheShellWrote) {
   run.console().PrintText(kPrompt, false);
   run.console().SetForeground(11);
   run.terminal().Type("ab");
-  run.terminal().StopAndContinue();
-  run.terminal().AnswerCursorRequestsWith("\x1b[6;4R");
+  run.terminal().StopAndContinue("\r\n[1]+  Stopped\r\n\r\n$ fg");
+  run.terminal().AnswerCursorRequestsWith("\x1b[6;5R");
   EXPECT_EQ(run.ReadTyped("c\r"), "abc");
   PtyScreen screen;
   run.Show(screen);
   EXPECT_EQ(screen.RowText(3).substr(0, 9), "Name? ab ");
+  EXPECT_EQ(screen.RowText(6).substr(0, 5), "$ fg ");
   EXPECT_EQ(screen.RowText(7).substr(0, 10), "Name? abc ");
   EXPECT_EQ(DosColour(screen.CellAt(7, 1)), 10);
   EXPECT_EQ(DosColour(screen.CellAt(7, 7)), 11);
