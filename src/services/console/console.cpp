@@ -529,8 +529,8 @@ void Console::ClearTextArea() {
 
 // From a row the terminal is known to be on, the cursor moves by rows, not to a row: a resize
 // that lands after the last one handled moves the terminal's rows and its cursor with them, and
-// what is drawn next still goes where the cursor stands. The column is reached from the row's
-// start, as a terminal narrower than 80 columns places it.
+// what is drawn next still goes where the cursor stands. The column is set as such, as a
+// terminal narrower than 80 columns places it.
 void Console::PlaceTerminalCursor() {
   const int column = cursor_.column > kColumns ? kColumns : cursor_.column;
   if (terminal_row_ == cursor_.row && terminal_column_ == column) {
@@ -540,11 +540,10 @@ void Console::PlaceTerminalCursor() {
     EmitCursorTo(cursor_.row, column);
   } else {
     EmitRowMove(cursor_.row - terminal_row_);
-    Emit("\r");
-    if (column > 1) {
+    if (terminal_column_ != column) {
       Emit("\x1b[");
-      AppendNumber(pending_, column - 1);
-      Emit("C");
+      AppendNumber(pending_, column);
+      Emit("G");
     }
   }
   terminal_row_ = cursor_.row;
