@@ -7,12 +7,8 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-file(REMOVE_RECURSE "${SCRATCH}")
-file(MAKE_DIRECTORY "${SCRATCH}")
-execute_process(COMMAND "${SAMPLE}" "${SCRATCH}/cxdata.dat" RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "make_sample_data ended with ${status}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/SampleScratch.cmake)
+make_sample_scratch()
 execute_process(COMMAND "${PICTURE_TOOL}" "${PROGRAM}" "${SCRATCH}" "${SCRATCH}/screen.svg"
                 ERROR_VARIABLE failure RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

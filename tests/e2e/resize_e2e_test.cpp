@@ -37,6 +37,15 @@ const std::vector<NewSize> kNewSizes = {
 
 class ResizingTest : public DockwardTest {
 protected:
+  // Started below a shell's lines, so that the terminal has rows to bring back when it grows,
+  // and an answer typed.
+  void StartBelowTheShellAndAnswer() {
+    WriteDataFile(StopTestPort());
+    screen_.PrefillLines(24, "$ dockward 5");
+    StartAtPrompt();
+    ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+  }
+
   // The fuel ore's amount typed as 12 with the cursor moved back onto the 2.
   void TypeAnAnswerAndMoveBack() {
     TypeLine("e");
@@ -96,12 +105,8 @@ protected:
 
 class ResizeE2eTest : public ResizingTest, public ::testing::WithParamInterface<NewSize> {};
 
-// Started below a shell's lines, so that the terminal has rows to bring back when it grows.
 TEST_P(ResizeE2eTest, DuringAQuestionTheAnswerGoesOnWhereItStands) {
-  WriteDataFile(StopTestPort());
-  screen_.PrefillLines(24, "$ dockward 5");
-  StartAtPrompt();
-  ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+  ASSERT_NO_FATAL_FAILURE(StartBelowTheShellAndAnswer());
 
   screen_.Resize(GetParam().rows, GetParam().columns);
 
@@ -158,10 +163,7 @@ INSTANTIATE_TEST_SUITE_P(NewSizes, ResizeE2eTest, ::testing::ValuesIn(kNewSizes)
 class StoppedInTheForegroundE2eTest : public ResizingTest {};
 
 TEST_F(StoppedInTheForegroundE2eTest, AResizeComesWithTheResumeInOneRedraw) {
-  WriteDataFile(StopTestPort());
-  screen_.PrefillLines(24, "$ dockward 5");
-  StartAtPrompt();
-  ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+  ASSERT_NO_FATAL_FAILURE(StartBelowTheShellAndAnswer());
   screen_.Signal(SIGSTOP);
   ASSERT_TRUE(WaitUntil(screen_, [&] { return ProcessState(screen_.ChildPid()) == 'T'; }));
   screen_.Resize(30, 80);
@@ -197,10 +199,7 @@ class TwoResizesE2eTest : public ResizingTest, public ::testing::WithParamInterf
 
 TEST_P(TwoResizesE2eTest, TheNextKeyIsDrawnWhereTheAnswerStands) {
   const TwoResizes& resizes = GetParam();
-  WriteDataFile(StopTestPort());
-  screen_.PrefillLines(24, "$ dockward 5");
-  StartAtPrompt();
-  ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+  ASSERT_NO_FATAL_FAILURE(StartBelowTheShellAndAnswer());
 
   screen_.Resize(resizes.first_rows, 80);
   if (resizes.gap_ms > 0) {
@@ -221,10 +220,7 @@ TEST_P(TwoResizesE2eTest, TheNextKeyIsDrawnWhereTheAnswerStands) {
 class LateResizeE2eTest : public ResizingTest, public ::testing::WithParamInterface<NewSize> {};
 
 TEST_P(LateResizeE2eTest, AfterAKeysEchoWasWrittenTheEchoLandsOnTheAnswer) {
-  WriteDataFile(StopTestPort());
-  screen_.PrefillLines(24, "$ dockward 5");
-  StartAtPrompt();
-  ASSERT_NO_FATAL_FAILURE(TypeAnAnswerAndMoveBack());
+  ASSERT_NO_FATAL_FAILURE(StartBelowTheShellAndAnswer());
   screen_.Resize(22, 80);
   ASSERT_TRUE(screen_.WaitForSettle());
   const int key_waits = KeyWaits(screen_);
