@@ -14,8 +14,9 @@ constexpr char kEscape = '\x1b';
 
 // The bodies of the console's control sequences after "ESC [", with # standing for one or
 // more decimal digits.
-constexpr std::array<std::string_view, 12> kOwnControlSequences = {
-    "0;#;40m", "0;5;#;40m", "#;#H", "2K", "?7l", "?7h", "?25l", "?25h", "# q", "1;#r", "r", "6n",
+constexpr std::array<std::string_view, 15> kOwnControlSequences = {
+    "0;#;40m", "0;5;#;40m", "#;#H", "#A",  "#B",   "#G", "2K", "?7l",
+    "?7h",     "?25l",      "?25h", "# q", "1;#r", "r",  "6n",
 };
 
 // The console's 16 colours as ANSI foreground numbers; the only numbers a colour sequence
