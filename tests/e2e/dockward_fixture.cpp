@@ -125,13 +125,7 @@ bool WaitUntil(PtyScreen& screen, const std::function<bool()>& condition, int ma
 
 int KeyWaits(const PtyScreen& screen) {
   constexpr std::string_view kShowCursor = "\x1b[?25h";
-  const std::string& output = screen.TerminalOutput();
-  int count = 0;
-  for (std::size_t at = output.find(kShowCursor); at != std::string::npos;
-       at = output.find(kShowCursor, at + kShowCursor.size())) {
-    ++count;
-  }
-  return count;
+  return CountOf(screen.TerminalOutput(), kShowCursor);
 }
 
 bool WaitForKeyWaits(PtyScreen& screen, int count, int max_ms) {
@@ -244,15 +238,6 @@ namespace {
 std::string TrimRight(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
-}
-
-int CountOf(std::string_view text, std::string_view part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
 }
 
 int LastRowStartingWith(const PtyScreen& screen, std::string_view prefix) {

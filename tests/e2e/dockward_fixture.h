@@ -14,6 +14,7 @@
 #include "datafile_builder/file_bytes.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 
 #include <array>
 #include <cstddef>
@@ -130,8 +131,6 @@ Pieces CommandPromptPieces();
                                        int colour);
 
 std::string TrimRight(std::string text);
-// How often part occurs in text, side by side.
-int CountOf(std::string_view text, std::string_view part);
 // The lowest row whose text begins with prefix; 0 when none does.
 int LastRowStartingWith(const PtyScreen& screen, std::string_view prefix);
 

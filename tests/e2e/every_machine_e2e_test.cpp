@@ -43,15 +43,6 @@ ShownRecord Shown() {
   return shown;
 }
 
-std::size_t CountOf(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
-
 // ---------------------------------------------------------------------------------------------
 // A script
 
@@ -110,7 +101,7 @@ TEST_F(EveryEditScriptE2eTest, EveryKindOfEditWritesTheSameFields) {
   EXPECT_TRUE(output.starts_with(RecordScreenBytes(Shown()))) << output;
   EXPECT_TRUE(output.ends_with(RecordScreenBytes(last) + std::string(kCommandPrompt) + "\r\n"))
       << output;
-  EXPECT_EQ(CountOf(output, kCommandPrompt), 8U);
+  EXPECT_EQ(CountOf(output, kCommandPrompt), 8);
 }
 
 TEST_F(EveryEditScriptE2eTest, ARefusedAnswerChangesNothing) {
@@ -118,11 +109,11 @@ TEST_F(EveryEditScriptE2eTest, ARefusedAnswerChangesNothing) {
   const Bytes before = DataFileBytes();
   ASSERT_EQ(Run("b\n9\ne\n501\nq\n"), 0) << Output();
 
-  EXPECT_EQ(CountOf(Output(), "\r\nInvalid Port Class (1-8 only)\r\n"), 1U) << Output();
+  EXPECT_EQ(CountOf(Output(), "\r\nInvalid Port Class (1-8 only)\r\n"), 1) << Output();
   EXPECT_EQ(CountOf(Output(),
                     "\r\nIt must be at least 0 and no greater than ten times the daily production."
                     "\r\n"),
-            1U)
+            1)
       << Output();
   EXPECT_EQ(DataFileBytes(), before);
 }

@@ -1,5 +1,7 @@
 #include "e2e/faults_fixture.h"
 
+#include "support/text_count.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -113,19 +115,10 @@ bool WaitUntilHolds(PtyScreen& screen, const std::function<bool()>& condition, i
   return true;
 }
 
-int Occurrences(std::string_view text, std::string_view piece) {
-  int count = 0;
-  for (std::size_t at = text.find(piece); at != std::string_view::npos;
-       at = text.find(piece, at + piece.size())) {
-    ++count;
-  }
-  return count;
-}
-
 bool WaitForPrompt(PtyScreen& screen, int count) {
   return WaitUntilHolds(screen, [&] {
-    return Occurrences(screen.TerminalOutput(), kPromptStart) +
-               Occurrences(screen.CapturedStdout(), kPromptStart) >=
+    return CountOf(screen.TerminalOutput(), kPromptStart) +
+               CountOf(screen.CapturedStdout(), kPromptStart) >=
            count;
   });
 }

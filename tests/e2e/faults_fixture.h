@@ -84,7 +84,6 @@ bool WaitUntilHolds(PtyScreen& screen, const std::function<bool()>& condition, i
 // Reads output until the command prompt has been shown count times since the start, on the
 // terminal or on the redirected standard output.
 bool WaitForPrompt(PtyScreen& screen, int count);
-int Occurrences(std::string_view text, std::string_view piece);
 
 // The record screen of pass (1 for the first) as redirected output holds it: what was written
 // after the previous pass's prompt and before this pass's.

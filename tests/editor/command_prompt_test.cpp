@@ -7,6 +7,7 @@
 #include "services/input/line_reader.h"
 #include "support/colour_runs.h"
 #include "support/fake_platform.h"
+#include "support/text_count.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -17,21 +18,14 @@
 namespace dockward {
 namespace {
 
+using test::CountOf;
+
 constexpr std::string_view kPrompt = " Which one(A-K, 1-3, Q to Quit) ? ";
 
 test::DataFileBuilder Port10() {
   test::DataFileBuilder file;
   file.SetPort(10, BaseRecord());
   return file;
-}
-
-std::size_t CountOf(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos;
-       at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 TEST(CommandPromptTest, FollowsTheScreenAndEndsTheRunAtQWithNothingMore) {
@@ -43,7 +37,7 @@ TEST(CommandPromptTest, FollowsTheScreenAndEndsTheRunAtQWithNothingMore) {
     const std::string ending = "%\r\n\r\n" + std::string(kPrompt) + "\r\n";
     ASSERT_GE(run.output.size(), ending.size());
     EXPECT_EQ(run.output.substr(run.output.size() - ending.size()), ending);
-    EXPECT_EQ(CountOf(run.output, "[A] PortName"), 1U);
+    EXPECT_EQ(CountOf(run.output, "[A] PortName"), 1);
   }
 }
 
@@ -81,14 +75,14 @@ TEST(CommandPromptTest, AskTheQuestionOfTheEditThatTheFirstCharacterSelects) {
     const std::string asked = std::string(kPrompt) + "\r\n" + c.question + "\r\n" +
                               (c.note ? *c.note + "\r\n" : "") + " > \r\n";
     EXPECT_NE(run.output.find(asked), std::string::npos) << run.output;
-    EXPECT_EQ(CountOf(run.output, " > "), 1U);
+    EXPECT_EQ(CountOf(run.output, " > "), 1);
   }
 }
 
 TEST(CommandPromptTest, ALineThatNamesNoCommandShowsTheRecordAgain) {
   for (const std::string typed : {"", "K", "k", " e", " q", "x", "4", "0", "\t1"}) {
     ExpectEdit(EditCase("'" + typed + "'", typed + "\r").RefusesToAsk(""));
-    EXPECT_EQ(CountOf(RunEditor(Port10(), 10, typed + "\rq\r").output, "[A] PortName"), 2U);
+    EXPECT_EQ(CountOf(RunEditor(Port10(), 10, typed + "\rq\r").output, "[A] PortName"), 2);
   }
 }
 
