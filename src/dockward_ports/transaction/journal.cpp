@@ -370,4 +370,9 @@ int FlushDirectoryOf(FileSystem& files, const std::string& name) {
   return flushed.Failed() ? files.Failure(flushed.error, FileOperation::kFlush).error_number : 0;
 }
 
+int RemoveJournalFile(FileSystem& files, const std::string& name) {
+  const int number = RemoveJournalEntry(files, name);
+  return number != 0 ? number : FlushDirectoryOf(files, name);
+}
+
 } // namespace dockward::ports

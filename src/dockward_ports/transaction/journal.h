@@ -110,5 +110,8 @@ int RemoveJournalEntry(FileSystem& files, const std::string& name);
 // Rule 8: brings the directory that holds name, and the removal of the journal or the undo
 // file there with it, to the medium: the error number, 0 when done.
 int FlushDirectoryOf(FileSystem& files, const std::string& name);
+// Rules 7 and 8 one after the other, where the removal decides nothing: the error number, 0
+// when the removal is on the medium.
+int RemoveJournalFile(FileSystem& files, const std::string& name);
 
 } // namespace dockward::ports

@@ -150,9 +150,7 @@ int PutBackStored(DataFile& file, const std::vector<FieldWrite>& writes, Stored 
   }
   // A journal that can't be removed now holds old bytes that the file holds again: the next run
   // finds nothing to put back.
-  if (RemoveJournalEntry(*file.files, name) == 0) {
-    FlushDirectoryOf(*file.files, name);
-  }
+  static_cast<void>(RemoveJournalFile(*file.files, name));
   RaiseError(number, failure + "; nothing written");
 }
 
@@ -189,10 +187,7 @@ void WriteUndoBesideJournal(DataFile& file, const WritePlan& plan) {
   try {
     plan.write_undo_file();
   } catch (const RunError&) {
-    const std::string name = JournalName(file);
-    if (RemoveJournalEntry(*file.files, name) == 0) {
-      FlushDirectoryOf(*file.files, name);
-    }
+    static_cast<void>(RemoveJournalFile(*file.files, JournalName(file)));
     throw;
   }
 }

@@ -44,11 +44,7 @@ FieldState StateOf(const JournalEntry& entry, const HeldField& held) {
 }
 
 void RemoveJournal(DataFile& file, const std::string& name) {
-  int number = RemoveJournalEntry(*file.files, name);
-  if (number == 0) {
-    number = FlushDirectoryOf(*file.files, name);
-  }
-  if (number != 0) {
+  if (const int number = RemoveJournalFile(*file.files, name); number != 0) {
     RaiseError(number, name + " can't be removed: " + NumberedErrorText(number));
   }
 }
