@@ -3,6 +3,7 @@
 #include "dockward_ports/commands/change_writer.h"
 #include "dockward_ports/commands/subcommand_definition.h"
 #include "dockward_ports/commands/writing_options_help.h"
+#include "dockward_ports/output/counted.h"
 #include "dockward_ports/output/exit_status.h"
 #include "dockward_ports/output/problem_report.h"
 #include "dockward_ports/script_format/port_book.h"
@@ -102,7 +103,7 @@ private:
 };
 
 std::string LineCount(std::size_t lines) {
-  return "apply: " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
+  return "apply: " + Counted(lines, "line", "lines");
 }
 
 // An input without a line asks for no change: the empty undo file of a quiet run, or the diff
@@ -117,8 +118,7 @@ int RunApply(FileSystem&, DataFileAccess& data_file, const CommandLine& line,
       [&](std::size_t number, std::string_view text) { applier.TakeLine(number, text); });
   const std::size_t refused = applier.CheckPorts();
   if (refused != 0) {
-    RaiseError(kDataRefused, "apply: " + std::to_string(refused) +
-                                 (refused == 1 ? " line" : " lines") + " refused, nothing written");
+    RaiseError(kDataRefused, LineCount(refused) + " refused, nothing written");
   }
   const bool no_line = applier.Objects() == 0;
   const std::string tally = LineCount(applier.Objects());

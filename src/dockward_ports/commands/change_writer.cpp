@@ -3,6 +3,7 @@
 #include "datafile/fields.h"
 #include "datafile/writable_fields.h"
 #include "dockward_ports/commands/undo_file.h"
+#include "dockward_ports/output/counted.h"
 #include "dockward_ports/output/exit_status.h"
 #include "dockward_ports/output/problem_report.h"
 #include "dockward_ports/script_format/shown_values.h"
@@ -69,7 +70,7 @@ void RecheckEveryPort(PortBook& book, const PortRecheck& recheck, ScriptOutput* 
   }
   if (refused != 0) {
     RaiseError(kDataRefused, book.File().name + " changed while dockward-ports ran, and " +
-                                 std::to_string(refused) + (refused == 1 ? " port" : " ports") +
+                                 Counted(refused, "port", "ports") +
                                  " no longer passes; nothing written");
   }
 }
@@ -123,9 +124,8 @@ void TellChanges(const PortBook& book, const Outputs& outputs, const WriteMode& 
   const bool reader_gone = failed && outputs.streams->IsReaderGone(cause);
   if (mode.verbose) {
     const auto fields = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
-    const std::string summary = std::string(mode.tally) + ", " + std::to_string(ports) +
-                                (ports == 1 ? " port, " : " ports, ") + std::to_string(fields) +
-                                (fields == 1 ? " field " : " fields ") +
+    const std::string summary = std::string(mode.tally) + ", " + Counted(ports, "port", "ports") +
+                                ", " + Counted(fields, "field", "fields") + " " +
                                 (mode.dry_run ? "to write" : "written");
     ReportSummary(outputs.err, summary);
   }

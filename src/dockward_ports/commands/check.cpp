@@ -1,6 +1,7 @@
 #include "datafile/fields.h"
 #include "datafile/port_class.h"
 #include "dockward_ports/commands/subcommand_definition.h"
+#include "dockward_ports/output/counted.h"
 #include "dockward_ports/output/exit_status.h"
 #include "dockward_ports/script_format/port_book.h"
 #include "dockward_ports/script_format/port_list.h"
@@ -74,8 +75,7 @@ std::string TextReport(const std::vector<Finding>& found) {
                               std::to_string(*finding.value) + " " + finding.problem + "\n"
                         : finding.problem + "\n";
   }
-  return out + std::to_string(found.size()) + (found.size() == 1 ? " problem" : " problems") +
-         " found\n";
+  return out + Counted(found.size(), "problem", "problems") + " found\n";
 }
 
 std::string JsonReport(const std::vector<Finding>& found) {

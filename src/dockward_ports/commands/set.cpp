@@ -2,6 +2,7 @@
 #include "dockward_ports/commands/help_field_lists.h"
 #include "dockward_ports/commands/subcommand_definition.h"
 #include "dockward_ports/commands/writing_options_help.h"
+#include "dockward_ports/output/counted.h"
 #include "dockward_ports/output/exit_status.h"
 #include "dockward_ports/output/problem_report.h"
 #include "dockward_ports/script_format/assignment.h"
@@ -86,13 +87,11 @@ int RunSet(FileSystem&, DataFileAccess& data_file, const CommandLine& line,
     ++refused;
   }
   if (refused != 0) {
-    RaiseError(kDataRefused, "set: " + std::to_string(refused) +
-                                 (refused == 1 ? " assignment" : " assignments") +
+    RaiseError(kDataRefused, "set: " + Counted(refused, "assignment", "assignments") +
                                  " refused, nothing written");
   }
   const std::size_t count = assignments.size();
-  const std::string tally =
-      "set: " + std::to_string(count) + (count == 1 ? " assignment" : " assignments");
+  const std::string tally = "set: " + Counted(count, "assignment", "assignments");
   WriteChanges(book, outputs, {line.dry_run, line.verbose, tally, "set", line.undo_file},
                [&](std::int16_t again) -> std::optional<std::string> {
                  if (std::optional<FieldRefusal> refusal = RecheckWantedPort(book, again, fields)) {
